@@ -1,4 +1,7 @@
-#include "cryptoconfig.h"
+#include "qgpgme/cryptoconfig.h"
+
+#include "qgpgme/gpgconfcryptoconfig_p.h"
+#include "qgpgme/gpgconfprocess_p.h"
 
 namespace QGpgME
 {
@@ -44,7 +47,9 @@ CryptoConfigEntry *CryptoConfig::entry(const QString &componentName, const QStri
 
 CryptoConfig *cryptoConfig()
 {
-    // The gpgconf-backed tree follows; until then callers see "no GnuPG".
-    return nullptr;
+    // Whether gpgconf is there is a fact of the installation, looked at once.
+    static const std::unique_ptr<GpgConfCryptoConfig> instance =
+        GpgConf::isAvailable() ? std::make_unique<GpgConfCryptoConfig>() : nullptr;
+    return instance.get();
 }
 }
