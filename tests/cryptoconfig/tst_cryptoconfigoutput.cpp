@@ -133,6 +133,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("expectErrors");
 
         const QStringList gpg{QStringLiteral("gpg")};
+        static const char garbage[] = "\x01\x02\xff:::\n\x00\x00\xfe";
         QTest::newRow("component line without fields after a good one")
             << QByteArray(gpgComponent + "broken\n") << QByteArray(monitorGroup + "verbose:0:0:v:0:0::::\n") << gpg
             << QStringList{QStringLiteral("Monitor/verbose")} << true;
@@ -174,7 +175,7 @@ private Q_SLOTS:
         QTest::newRow("option without a name")
             << gpgComponent << QByteArray(monitorGroup + ":0:0:n:1:1::::\n") << gpg << QStringList() << true;
         QTest::newRow("binary garbage")
-            << gpgComponent << QByteArray("\x01\x02\xff:::\n\x00\x00\xfe", 12) << gpg << QStringList() << true;
+            << gpgComponent << QByteArray(garbage, sizeof garbage - 1) << gpg << QStringList() << true;
         QTest::newRow("component listed twice")
             << QByteArray(gpgComponent + gpgComponent) << QByteArray(monitorGroup + "verbose:0:0:v:0:0::::\n") << gpg
             << QStringList{QStringLiteral("Monitor/verbose")} << true;
