@@ -93,22 +93,24 @@ QString singleFingerprint(const QString &program, const QString &pattern)
     return keys.size() == 1 ? QString::fromStdString(keys.begin()->first) : QString();
 }
 
-// A gpg that passes its colon output on one line every 50 ms: a listing of the test keyring then
-// takes far longer than any bound a test puts on a cancelation.
-QString writeSlowGpg()
+// A gpg that passes its output on one line at a time with a pause after each: a listing of the
+// test keyring then takes far longer than any bound a test puts on a cancelation, and with a
+// long pause the engine stays silent as gpg does while it checks its trust database.
+QString writeSlowGpg(const QString &name, const QByteArray &pause)
 {
-    const QString path = Tamber::Tests::temporaryRoot() + QStringLiteral("/slow-gpg");
+    const QString path = Tamber::Tests::temporaryRoot() + QLatin1Char('/') + name;
     QFile script(path);
     if (!script.open(QIODevice::WriteOnly)) {
         return QString();
     }
+    const QByteArray gpg = "'" + QFile::encodeName(gpgProgram()) + "'";
     script.write("#!/bin/sh\n"
                  "case \" $* \" in\n"
-                 "*\" --version \"*) exec '" + QFile::encodeName(gpgProgram()) + "' \"$@\" ;;\n"
+                 "*\" --version \"*) exec " + gpg + " \"$@\" ;;\n"
                  "esac\n"
-                 "'" + QFile::encodeName(gpgProgram()) + "' \"$@\" | while IFS= read -r line; do\n"
+                 + gpg + " \"$@\" | while IFS= read -r line; do\n"
                  "    printf '%s\\n' \"$line\" || exit 1\n"
-                 "    sleep 0.05\n"
+                 "    sleep " + pause + "\n"
                  "done\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -196,6 +198,7 @@ class QGpgMEJobsTest : public QObject
 private:
     QString m_expiredEncryptionFingerprint;
     QString m_slowGpg;
+    QString m_stallingGpg;
 
     void makeOpenPGPKeys()
     {
@@ -298,8 +301,10 @@ private Q_SLOTS:
         expectedFor(GpgME::CMS) = listedByTool(QStringLiteral("gpgsm"));
         QCOMPARE(expectedFor(GpgME::OpenPGP).size(), size_t(bulkKeyCount + 4));
         QCOMPARE(expectedFor(GpgME::CMS).size(), size_t(2));
-        m_slowGpg = writeSlowGpg();
+        m_slowGpg = writeSlowGpg(QStringLiteral("slow-gpg"), "0.05");
         QVERIFY(!m_slowGpg.isEmpty());
+        m_stallingGpg = writeSlowGpg(QStringLiteral("stalling-gpg"), "3");
+        QVERIFY(!m_stallingGpg.isEmpty());
     }
 
     void cleanup()
@@ -544,22 +549,24 @@ private Q_SLOTS:
 
     void cancel_data()
     {
+        QTest::addColumn<bool>("stallingEngine");
         QTest::addColumn<int>("cancelCalls");
         QTest::addColumn<int>("delayBeforeCancel"); // -1: before start
-        QTest::newRow("before start") << 1 << -1;
-        QTest::newRow("at once") << 1 << 0;
-        QTest::newRow("twice at once") << 2 << 0;
-        QTest::newRow("while listing") << 1 << 300;
-        QTest::newRow("twice while listing") << 2 << 300;
+        QTest::newRow("before start") << false << 1 << -1;
+        QTest::newRow("at once") << false << 1 << 0;
+        QTest::newRow("twice at once") << false << 2 << 0;
+        QTest::newRow("while listing") << false << 1 << 300;
+        QTest::newRow("twice while the engine is silent") << true << 2 << 300;
     }
     void cancel()
     {
+        QFETCH(bool, stallingEngine);
         QFETCH(int, cancelCalls);
         QFETCH(int, delayBeforeCancel);
         ListAllKeysJob *job = createJob(GpgME::OpenPGP, false, true);
         QVERIFY(job);
-        // The slow engine would take many seconds for the whole keyring.
-        QGpgME::Job::context(job)->setEngineFileName(QFile::encodeName(m_slowGpg).constData());
+        const QString engine = stallingEngine ? m_stallingGpg : m_slowGpg;
+        QGpgME::Job::context(job)->setEngineFileName(QFile::encodeName(engine).constData());
         QPointer<ListAllKeysJob> watched(job);
         Report report;
         record(job, &report);
@@ -574,12 +581,14 @@ private Q_SLOTS:
         for (int i = 0; i < cancelCalls; ++i) {
             job->slotCancel();
         }
+        QCOMPARE(report.results, 0); // never from inside slotCancel()
         QTRY_VERIFY_WITH_TIMEOUT(report.results > 0, 1000);
+        QVERIFY2(report.result.error().isCanceled(), report.result.error().asString());
+        QVERIFY(report.keys.empty());
+        QCOMPARE(report.dones, 1);
         QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), listingTimeout);
         QCOMPARE(report.results, 1);
         QCOMPARE(report.dones, 1);
-        QVERIFY2(report.result.error().isCanceled(), report.result.error().asString());
-        QVERIFY(report.keys.empty());
     }
 
     void twentyJobsCanceledAtOnce()
@@ -602,8 +611,7 @@ private Q_SLOTS:
         for (const Report &report : reports) {
             QCOMPARE(report.results, 1);
             QCOMPARE(report.dones, 1);
-            // A listing can finish before the cancel reaches it; then it reports its keys.
-            QVERIFY(report.result.error().isCanceled() || Tamber::GpgMECompat::isSuccess(report.result.error()));
+            QVERIFY(report.result.error().isCanceled());
         }
     }
 

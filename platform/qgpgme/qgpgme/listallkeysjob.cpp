@@ -60,7 +60,10 @@ public:
 
     const GpgME::Protocol protocol;
     Options options = Default;
+    // Job-thread state: the result went out; a canceled result is on its way; the worker ended.
     bool resultDelivered = false;
+    bool canceledResultQueued = false;
+    bool workerEnded = false;
 
     // The outcome, written by the worker and read on the job's thread after it was joined.
     GpgME::KeyListResult outcome;
@@ -162,13 +165,37 @@ GpgME::Error ListAllKeysJob::start(bool mergeKeys)
             priv->listKeys();
         },
         [this]() {
-            deliverResult();
+            onWorkerEnded();
         });
 }
 
+// gpgme sees a cancel only at the engine's next output, which may be far off (gpg checking its
+// trust database says nothing for a long time). So the canceled result goes out at once, from
+// the event loop (never from inside slotCancel(), whose caller may be walking its list of jobs),
+// and the job waits for its worker only before it deletes itself.
 void ListAllKeysJob::slotCancel()
 {
     d->operation.cancel();
+    if (!d->operation.hasStarted() || d->resultDelivered || d->canceledResultQueued) {
+        return;
+    }
+    d->canceledResultQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            deliverResult();
+        },
+        Qt::QueuedConnection);
+}
+
+void ListAllKeysJob::onWorkerEnded()
+{
+    d->workerEnded = true;
+    if (d->resultDelivered) {
+        deleteLater();
+        return;
+    }
+    deliverResult();
 }
 
 void ListAllKeysJob::deliverResult()
@@ -177,16 +204,22 @@ void ListAllKeysJob::deliverResult()
         return;
     }
     d->resultDelivered = true;
+    GpgME::KeyListResult outcome(_detail::canceledError());
+    std::vector<GpgME::Key> keys;
+    // The worker's fields are complete only once it ended; a cancel, even one that came after the
+    // listing finished, gives the canceled result.
+    if (d->workerEnded && !d->operation.isCancelRequested()) {
+        outcome = d->outcome;
+        keys = std::move(d->keys);
+    }
     // A handler may delete the job; nothing below may touch it then.
     QPointer<ListAllKeysJob> self(this);
-    const GpgME::KeyListResult outcome = d->outcome;
-    const std::vector<GpgME::Key> keys = std::move(d->keys);
     Q_EMIT result(outcome, keys);
     if (!self) {
         return;
     }
     Q_EMIT done();
-    if (self) {
+    if (self && d->workerEnded) {
         deleteLater();
     }
 }

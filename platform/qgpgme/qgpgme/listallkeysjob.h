@@ -46,17 +46,20 @@ public:
     GpgME::Protocol protocol() const;
 
 public Q_SLOTS:
+    // Any number of times, on the job's thread.
     void slotCancel() override;
 
 Q_SIGNALS:
-    // Once per started job, also when it failed or was canceled (then with that error and the
-    // keys listed before the failure, or none after a cancel).
+    // Once per started job, also when it failed (with the error and the keys listed before the
+    // failure) or was canceled (at once, with the cancel error and no keys). The job deletes
+    // itself afterwards, once its worker thread has ended.
     void result(const GpgME::KeyListResult &result, const std::vector<GpgME::Key> &keys);
 
 protected:
     GpgME::Context *engineContext() const override;
 
 private:
+    void onWorkerEnded();
     void deliverResult();
 
     class Private;
