@@ -50,6 +50,7 @@ public:
 
     // The translated text with every value substituted.
     QString toString() const;
+    // True when no text was given (a default-constructed object or an empty text).
     bool isEmpty() const;
 
 private:
