@@ -457,6 +457,8 @@ private Q_SLOTS:
         QTest::newRow("user, password, flags")
             << "h.example:636:cn=u:p w:dc=x,dc=y:ldaptls,ntds" << "ldap://cn=u:p%20w@h.example:636?dc=x,dc=y#ldaptls,ntds";
         QTest::newRow("host only") << "h.example" << "ldap://h.example";
+        QTest::newRow("ldap: before the colon form") << "ldap:h.example:389" << "ldap://h.example:389";
+        QTest::newRow("empty port field") << "h.example::::o=X" << "ldap://h.example?o=X";
     }
     void ldapServerUrls()
     {

@@ -11,8 +11,11 @@
 // Values: the getters give the value in force, that is the value set in the option file, or the
 // default when the option is not set, or the value given to a setter since the last sync(). A getter
 // of another type than the entry's, or of a single value on a list (and the other way round), gives
-// a neutral value (false, 0, an empty string, URL or list). Setters of another type than the entry's
-// are ignored. A read-only entry ignores every setter.
+// a neutral value (false, 0, an empty string, URL or list); the one exception is stringValue() and
+// setStringValue() on numbers, which take a number or a list of numbers as comma-separated text.
+// Setters of another type than the entry's are ignored, and so is a text with a line break. An empty
+// text or list takes the option out of the option file, as resetToDefault() does. A read-only entry
+// ignores every setter.
 #pragma once
 
 #include <QList>

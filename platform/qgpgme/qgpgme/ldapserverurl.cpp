@@ -14,6 +14,13 @@ bool isUrl(const QString &server)
         || server.startsWith(QLatin1String("ldaps://"), Qt::CaseInsensitive);
 }
 
+// dirmngr allows "ldap:" before the colon form (without the slashes of a URL).
+QString withoutColonFormPrefix(const QString &server)
+{
+    const QLatin1String prefix("ldap:");
+    return server.startsWith(prefix, Qt::CaseInsensitive) ? server.mid(prefix.size()) : server;
+}
+
 bool fitsColonForm(const QString &part)
 {
     return !part.contains(QLatin1Char(':')) && !part.contains(QLatin1Char('\n')) && !part.contains(QLatin1Char('\r'));
@@ -25,7 +32,7 @@ QUrl ldapServerToUrl(const QString &server)
     if (isUrl(server)) {
         return QUrl(server, QUrl::TolerantMode);
     }
-    const QStringList fields = server.split(QLatin1Char(':'));
+    const QStringList fields = withoutColonFormPrefix(server).split(QLatin1Char(':'));
     QUrl url;
     url.setScheme(QStringLiteral("ldap"));
     url.setHost(fields.value(HostField), QUrl::DecodedMode);
