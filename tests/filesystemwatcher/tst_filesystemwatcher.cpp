@@ -125,12 +125,10 @@ private Q_SLOTS:
             QVERIFY(armored.startsWith("-----BEGIN PGP PUBLIC KEY BLOCK-----"));
             m_armoredKeys.push_back(armored);
         }
-    }
-
-    void cleanupTestCase()
-    {
-        Tamber::Tests::runGnuPG(QStringLiteral("gpgconf"), {QStringLiteral("--homedir"), m_sideHome,
-                                                            QStringLiteral("--kill"), QStringLiteral("all")});
+        // Only the exported keys are needed from here on.
+        QCOMPARE(Tamber::Tests::runGnuPG(QStringLiteral("gpgconf"), {QStringLiteral("--homedir"), m_sideHome,
+                                                                     QStringLiteral("--kill"), QStringLiteral("all")}),
+                 0);
     }
 
     void init()
