@@ -10,12 +10,17 @@ namespace Tamber::Tests
 {
 enum class GnuPGHome {
     Empty,        // GNUPGHOME exists and is empty
-    WithFixtures, // the fixture keys and certificates are imported, owner trust set
+    WithFixtures, // tests/fixtures/import-fixtures has run on it: see tests/fixtures/README.md and
+                  // fixturekeys.h for what it holds
 };
 
-// Called from main() before the application object and before any GPGME call.
+// Called from main() before the application object and before any GPGME call. Initializes GPGME
+// once GNUPGHOME is set; a failed fixture import ends the program with qFatal. The agents of the
+// home are stopped and the folder removed at the end however the program ends (also on a crash,
+// qFatal or a kill).
 void setUpEnvironment(GnuPGHome home);
-// Stops the agents started for GNUPGHOME and removes the temporary folder.
+// Stops the agents of GNUPGHOME and of any other GnuPG home made inside the temporary folder, then
+// removes the folder.
 void tearDownEnvironment();
 
 // The temporary folder of this program (short, so that agent socket paths stay valid).
