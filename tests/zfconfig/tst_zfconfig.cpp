@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThread>
@@ -877,6 +879,46 @@ private Q_SLOTS:
         QVERIFY(kind == QLatin1String("folder") ? QDir(path).removeRecursively() : QFile::remove(path));
         QVERIFY(config->sync());
         QCOMPARE(fileBytes(path), QByteArray("[G]\nk=v\n"));
+    }
+
+    void garbageSurvivesAWrite_data()
+    {
+        QTest::addColumn<QByteArray>("garbage");
+        // Lines of the characters that matter to the parser, no "$": a lock would be no garbage.
+        const char characters[] = "[]=\\#; \tab\r\n\n\0\xff\xc3";
+        const QByteArray alphabet(characters, sizeof characters - 1);
+        for (quint32 seed = 1; seed <= 12; ++seed) {
+            QRandomGenerator random(seed);
+            QByteArray garbage;
+            for (int i = 0; i < 600; ++i) {
+                garbage += alphabet.at(random.bounded(int(alphabet.size())));
+            }
+            QTest::addRow("seed %u", seed) << garbage;
+        }
+    }
+    void garbageSurvivesAWrite()
+    {
+        // Whatever a hand-edited file holds, a program's write keeps every byte of it and adds its
+        // own entry where it can be read back.
+        QFETCH(QByteArray, garbage);
+        const QString name = uniqueName();
+        QVERIFY(writeBytes(userFile(name), garbage));
+        QLoggingCategory::setFilterRules(QStringLiteral("org.orvo.mox.dezivuzod.warning=false"));
+        {
+            const ZfSharedConfig::Ptr config = ZfSharedConfig::openConfig(name);
+            for (const QString &group : config->groupList()) {
+                for (const QString &key : config->group(group).keyList()) {
+                    config->group(group).readEntry(key, QStringList());
+                }
+            }
+            config->group("Fresh Group").writeEntry("k", "v");
+            QVERIFY(config->sync());
+        }
+        const QString fresh = ZfSharedConfig::openConfig(name)->group("Fresh Group").readEntry("k", QString());
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(fresh, QStringLiteral("v"));
+        QByteArray kept = garbage.endsWith('\n') ? garbage : garbage + '\n';
+        QVERIFY(fileBytes(userFile(name)).startsWith(kept));
     }
 
     void unreadableSystemFileIsSkipped()
