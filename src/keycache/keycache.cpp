@@ -1,0 +1,755 @@
+#include "keycache/keycache.h"
+
+#include "keycache/byfingerprint.h"
+#include "keycache/cardkeylocation_p.h"
+#include "keycache/filesystemwatcher.h"
+#include "keycache/keycache_p.h"
+#include "keycache/keycacheautorefreshsuspension.h"
+#include "keycache/keygroup.h"
+#include "keycache/refreshkeysjob_p.h"
+
+#include "environment/librarylog.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+namespace Tamber
+{
+namespace
+{
+// The QTimer interval is a signed 32-bit number of milliseconds.
+constexpr int millisecondsPerHour = 3600 * 1000;
+constexpr int maximumRefreshHours = 596;
+
+// Never destroyed: a cache that a static holder keeps can outlive static destruction.
+std::weak_ptr<KeyCache> &cacheReference()
+{
+    static auto *const reference = new std::weak_ptr<KeyCache>;
+    return *reference;
+}
+
+std::weak_ptr<KeyCacheAutoRefreshSuspension> &suspensionReference()
+{
+    static auto *const reference = new std::weak_ptr<KeyCacheAutoRefreshSuspension>;
+    return *reference;
+}
+
+// The finders' "not found" answers: references that stay valid until the process ends.
+const GpgME::Key &nullKeyByFingerprint()
+{
+    static const GpgME::Key key;
+    return key;
+}
+const GpgME::Key &nullKeyByKeyIdOrFingerprint()
+{
+    static const GpgME::Key key;
+    return key;
+}
+const GpgME::Subkey &nullSubkeyByKeyGrip()
+{
+    static const GpgME::Subkey subkey;
+    return subkey;
+}
+const GpgME::Subkey &nullSubkeyByFingerprint()
+{
+    static const GpgME::Subkey subkey;
+    return subkey;
+}
+const GpgME::Subkey &nullSubkeyByKeyId()
+{
+    static const GpgME::Subkey subkey;
+    return subkey;
+}
+
+bool isUsableKeyGrip(const char *keyGrip)
+{
+    // A comma separates the keygrips of a composite key, which has no secret key file of its own.
+    return keyGrip && *keyGrip && !std::strchr(keyGrip, ',');
+}
+
+// The identifiers of a batch query, sorted by the order the indexes use.
+std::vector<std::string> sortedIdentifiers(const std::vector<std::string> &ids)
+{
+    std::vector<std::string> sorted;
+    sorted.reserve(ids.size());
+    std::copy_if(ids.begin(), ids.end(), std::back_inserter(sorted), [](const std::string &id) {
+        return !id.empty();
+    });
+    std::sort(sorted.begin(), sorted.end(), [](const std::string &lhs, const std::string &rhs) {
+        return _detail::compareIdentifiers(lhs.c_str(), rhs.c_str()) < 0;
+    });
+    return sorted;
+}
+
+void sortByFingerprintWithoutRepeats(std::vector<GpgME::Key> &keys)
+{
+    std::sort(keys.begin(), keys.end(), _detail::ByFingerprint<std::less>());
+    keys.erase(std::unique(keys.begin(), keys.end(), _detail::ByFingerprint<std::equal_to>()), keys.end());
+}
+
+bool postRoutineInstalled = false;
+}
+
+KeyCache::Private::Private(KeyCache *owner)
+    : owner(owner)
+{
+    autoRefreshTimer.setSingleShot(false);
+    QObject::connect(&autoRefreshTimer, &QTimer::timeout, owner, [this]() {
+        startRefresh(ReloadUnlessRunning, RefreshRequest::Automatic);
+    });
+    setTimerFromRefreshHours();
+}
+
+KeyCache::Private::~Private() = default;
+
+std::shared_ptr<KeyCache> KeyCache::Private::lockSelf() const
+{
+    return self.lock();
+}
+
+void KeyCache::Private::ensureCachePopulated()
+{
+    if (isInitialized || applyingRefresh || shuttingDown) {
+        return;
+    }
+    // The caller may be the cache's last holder only through a temporary; whatever runs in the
+    // loop below must not destroy the cache under the caller's feet.
+    const std::shared_ptr<KeyCache> guard = lockSelf();
+    if (!guard) {
+        return;
+    }
+    startRefresh(ReloadUnlessRunning, RefreshRequest::Automatic);
+    if (!runningRefresh) {
+        return;
+    }
+    QEventLoop loop;
+    waitingLoops.push_back(&loop);
+    qCDebug(TAMBER_LOG) << "Waiting for keycache.";
+    loop.exec(QEventLoop::AllEvents);
+    waitingLoops.erase(std::find(waitingLoops.begin(), waitingLoops.end(), &loop));
+    qCDebug(TAMBER_LOG) << "Keycache available.";
+}
+
+void KeyCache::Private::startRefresh(ReloadOption option, RefreshRequest request)
+{
+    qCDebug(TAMBER_LOG) << owner << "reload" << "option:" << int(option);
+    if (shuttingDown) {
+        return;
+    }
+    if (runningRefresh && option != ReloadCancelRunning) {
+        qCDebug(TAMBER_LOG) << owner << "reload" << "- refresh already running";
+        if (request == RefreshRequest::Explicit) {
+            followUpRequested = true;
+        }
+        return;
+    }
+    if (runningRefresh) {
+        // The old refresh must not reach the cache any more, not even with its cancelation.
+        QObject::disconnect(runningRefresh.data(), nullptr, owner, nullptr);
+        runningRefresh->cancel();
+        runningRefresh = nullptr;
+    }
+    // The new refresh lists whatever a queued request wanted listed.
+    followUpRequested = false;
+
+    setTimerFromRefreshHours();
+    setWatchersEnabled(false);
+
+    auto *const job = new RefreshKeysJob(owner, nullptr);
+    runningRefresh = job;
+    QObject::connect(job, &RefreshKeysJob::done, owner, [this](const GpgME::KeyListResult &result) {
+        qCDebug(TAMBER_LOG) << runningRefresh.data() << "RefreshKeysJob::done";
+        refreshJobDone(result);
+    });
+    QObject::connect(job, &RefreshKeysJob::canceled, owner, [this]() {
+        qCDebug(TAMBER_LOG) << runningRefresh.data() << "RefreshKeysJob::canceled";
+        refreshJobCanceled();
+    });
+    job->start();
+}
+
+void KeyCache::Private::cancelRefresh()
+{
+    followUpRequested = false;
+    if (runningRefresh) {
+        runningRefresh->cancel();
+    }
+}
+
+void KeyCache::Private::refreshJobCanceled()
+{
+    runningRefresh = nullptr;
+    followUpRequested = false;
+    applyingRefresh = false;
+    // Nothing will complete now: a finder that waits would wait for good.
+    endWaits();
+}
+
+void KeyCache::Private::applyRefresh(const std::vector<GpgME::Key> &keys)
+{
+    const std::shared_ptr<KeyCache> guard = lockSelf();
+    const bool wasApplying = std::exchange(applyingRefresh, true);
+    owner->refresh(keys);
+    applyingRefresh = wasApplying;
+}
+
+void KeyCache::Private::refreshJobDone(const GpgME::KeyListResult &result)
+{
+    const std::shared_ptr<KeyCache> guard = lockSelf();
+    applyingRefresh = true;
+    runningRefresh = nullptr;
+    setWatchersEnabled(true);
+    if (!isInitialized && remarksOn) {
+        // Queued, so that it comes after this refresh has been announced; by then the cache is
+        // initialised, and the listing includes signatures and notations.
+        QMetaObject::invokeMethod(
+            owner,
+            [this]() {
+                qCDebug(TAMBER_LOG) << "Reloading keycache with remarks enabled";
+                startRefresh(ReloadUnlessRunning, RefreshRequest::Automatic);
+            },
+            Qt::QueuedConnection);
+    }
+    isInitialized = true;
+    applyingRefresh = false;
+    updateGroups();
+    Q_EMIT owner->keyListingDone(result);
+    endWaits();
+    if (followUpRequested && !runningRefresh) {
+        startRefresh(ReloadUnlessRunning, RefreshRequest::Automatic);
+    }
+}
+
+void KeyCache::Private::updateGroups()
+{
+    // The key groups are emptied and read again here, after every completed listing.
+}
+
+void KeyCache::Private::endWaits()
+{
+    for (QEventLoop *loop : waitingLoops) {
+        loop->quit();
+    }
+}
+
+void KeyCache::Private::insertKeys(const std::vector<GpgME::Key> &keys, CardNotes cardNotes)
+{
+    const std::vector<GpgME::Key> replaced = indexes.insert(keys);
+    for (const GpgME::Key &key : keys) {
+        const char *fingerprint = key.primaryFingerprint();
+        if (fingerprint && *fingerprint && key.protocol() != GpgME::OpenPGP) {
+            onlyOpenPGP = false;
+        }
+    }
+    if (cardNotes == CardNotes::ForgetAll) {
+        cardsByKeyGrip.clear();
+    } else {
+        forgetCardsOf(keys, replaced);
+    }
+    readCardsOf(keys);
+}
+
+void KeyCache::Private::removeKeys(const std::vector<GpgME::Key> &keys)
+{
+    const std::vector<GpgME::Key> removed = indexes.remove(keys);
+    forgetCardsOf({}, keys);
+    forgetCardsOf({}, removed);
+}
+
+void KeyCache::Private::forgetCardsOf(const std::vector<GpgME::Key> &renewed, const std::vector<GpgME::Key> &gone)
+{
+    if (cardsByKeyGrip.isEmpty()) {
+        return;
+    }
+    // The notes of a renewed key are read again; those of a key that went stay where another
+    // cached key has the same keygrip (the secret key file belongs to the keygrip, not the key).
+    for (const GpgME::Key &key : renewed) {
+        for (const GpgME::Subkey &subkey : key.subkeys()) {
+            if (const char *keyGrip = subkey.keyGrip()) {
+                cardsByKeyGrip.remove(QByteArray(keyGrip));
+            }
+        }
+    }
+    for (const GpgME::Key &key : gone) {
+        for (const GpgME::Subkey &subkey : key.subkeys()) {
+            const char *keyGrip = subkey.keyGrip();
+            if (keyGrip && !indexes.hasSubkeyWithKeyGrip(keyGrip)) {
+                cardsByKeyGrip.remove(QByteArray(keyGrip));
+            }
+        }
+    }
+}
+
+void KeyCache::Private::readCardsOf(const std::vector<GpgME::Key> &keys)
+{
+    for (const GpgME::Key &key : keys) {
+        for (const GpgME::Subkey &subkey : key.subkeys()) {
+            const char *keyGrip = subkey.keyGrip();
+            if (!subkey.isSecret() || !isUsableKeyGrip(keyGrip)) {
+                continue;
+            }
+            const QByteArray grip(keyGrip);
+            auto it = cardsByKeyGrip.find(grip);
+            if (it == cardsByKeyGrip.end()) {
+                it = cardsByKeyGrip.insert(grip, {});
+            } else if (!it->empty()) {
+                continue;
+            }
+            *it = _detail::readCardKeyLocations(grip);
+        }
+    }
+}
+
+std::vector<GpgME::Key> KeyCache::Private::directSubjects(const std::vector<GpgME::Key> &issuers) const
+{
+    std::vector<GpgME::Key> subjects;
+    for (const GpgME::Key &issuer : issuers) {
+        const auto range = indexes.keysWithChainId(issuer.primaryFingerprint());
+        subjects.insert(subjects.end(), range.first, range.second);
+    }
+    sortByFingerprintWithoutRepeats(subjects);
+    return subjects;
+}
+
+void KeyCache::Private::setTimerFromRefreshHours()
+{
+    autoRefreshTimer.stop();
+    autoRefreshTimer.setInterval(refreshHours * millisecondsPerHour);
+    if (refreshHours > 0) {
+        autoRefreshTimer.start();
+    }
+}
+
+void KeyCache::Private::setWatchersEnabled(bool enable)
+{
+    for (const std::shared_ptr<FileSystemWatcher> &watcher : watchers) {
+        watcher->setEnabled(enable);
+    }
+}
+
+void KeyCache::Private::stopRefresh(bool joinListingThreads)
+{
+    followUpRequested = false;
+    if (runningRefresh) {
+        const QPointer<RefreshKeysJob> job = runningRefresh;
+        if (joinListingThreads) {
+            job->cancelAndEndListings();
+        } else {
+            job->cancel();
+        }
+        if (job) {
+            QObject::disconnect(job.data(), nullptr, owner, nullptr);
+        }
+        runningRefresh = nullptr;
+    }
+    endWaits();
+}
+
+void KeyCache::Private::stopRefreshAtExit()
+{
+    postRoutineInstalled = false;
+    if (const std::shared_ptr<KeyCache> cache = cacheReference().lock()) {
+        cache->d->stopRefresh(true);
+    }
+}
+
+KeyCache::KeyCache(PrivateTag)
+    : QObject(nullptr)
+    , d(std::make_unique<Private>(this))
+{
+}
+
+KeyCache::~KeyCache()
+{
+    d->shuttingDown = true;
+    d->autoRefreshTimer.stop();
+    // Without an event loop to come, the canceled listings could never report and be deleted.
+    d->stopRefresh(!QCoreApplication::instance() || QCoreApplication::closingDown());
+}
+
+std::shared_ptr<KeyCache> KeyCache::mutableInstance()
+{
+    std::weak_ptr<KeyCache> &reference = cacheReference();
+    if (std::shared_ptr<KeyCache> cache = reference.lock()) {
+        return cache;
+    }
+    auto cache = std::make_shared<KeyCache>(PrivateTag());
+    cache->d->self = cache;
+    reference = cache;
+    if (!postRoutineInstalled && QCoreApplication::instance()) {
+        // Post routines run while the application object is destroyed, once per application.
+        postRoutineInstalled = true;
+        qAddPostRoutine(&Private::stopRefreshAtExit);
+    }
+    return cache;
+}
+
+std::shared_ptr<const KeyCache> KeyCache::instance()
+{
+    return mutableInstance();
+}
+
+const std::vector<GpgME::Key> &KeyCache::keys() const
+{
+    d->ensureCachePopulated();
+    return d->indexes.byFingerprint();
+}
+
+std::vector<GpgME::Key> KeyCache::secretKeys() const
+{
+    const std::vector<GpgME::Key> &all = keys();
+    std::vector<GpgME::Key> secret;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(secret), [](const GpgME::Key &key) {
+        return key.hasSecret();
+    });
+    return secret;
+}
+
+const GpgME::Key &KeyCache::findByFingerprint(const char *fpr) const
+{
+    d->ensureCachePopulated();
+    const GpgME::Key *key = d->indexes.findByFingerprint(fpr);
+    return key ? *key : nullKeyByFingerprint();
+}
+
+const GpgME::Key &KeyCache::findByFingerprint(const std::string &fpr) const
+{
+    return findByFingerprint(fpr.c_str());
+}
+
+std::vector<GpgME::Key> KeyCache::findByFingerprint(const std::vector<std::string> &fprs) const
+{
+    std::vector<GpgME::Key> found;
+    found.reserve(fprs.size());
+    for (const std::string &fpr : fprs) {
+        const GpgME::Key &key = findByFingerprint(fpr);
+        if (key.isNull()) {
+            qCDebug(TAMBER_LOG) << "findByFingerprint" << "Ignoring unknown key with fingerprint:" << fpr.c_str();
+            continue;
+        }
+        found.push_back(key);
+    }
+    return found;
+}
+
+const GpgME::Key &KeyCache::findByKeyIDOrFingerprint(const char *id) const
+{
+    d->ensureCachePopulated();
+    if (const GpgME::Key *key = d->indexes.findByFingerprint(id)) {
+        return *key;
+    }
+    if (const GpgME::Key *key = d->indexes.findByKeyId(id)) {
+        return *key;
+    }
+    return nullKeyByKeyIdOrFingerprint();
+}
+
+const GpgME::Key &KeyCache::findByKeyIDOrFingerprint(const std::string &id) const
+{
+    return findByKeyIDOrFingerprint(id.c_str());
+}
+
+std::vector<GpgME::Key> KeyCache::findByKeyIDOrFingerprint(const std::vector<std::string> &ids) const
+{
+    const std::vector<std::string> sorted = sortedIdentifiers(ids);
+    d->ensureCachePopulated();
+    std::vector<GpgME::Key> found = d->indexes.intersectFingerprints(sorted);
+    if (found.size() < sorted.size()) {
+        const std::vector<GpgME::Key> byKeyId = d->indexes.intersectKeyIds(sorted);
+        found.insert(found.end(), byKeyId.begin(), byKeyId.end());
+    }
+    sortByFingerprintWithoutRepeats(found);
+    return found;
+}
+
+std::vector<GpgME::Key> KeyCache::findByEMailAddress(const char *email) const
+{
+    d->ensureCachePopulated();
+    return d->indexes.findByEmail(email);
+}
+
+std::vector<GpgME::Key> KeyCache::findByEMailAddress(const std::string &email) const
+{
+    return findByEMailAddress(email.c_str());
+}
+
+const GpgME::Subkey &KeyCache::findSubkeyByKeyGrip(const char *grip, GpgME::Protocol protocol) const
+{
+    d->ensureCachePopulated();
+    const auto range = d->indexes.subkeysWithKeyGrip(grip);
+    const auto it = std::find_if(range.first, range.second, [protocol](const GpgME::Subkey &subkey) {
+        return protocol == GpgME::UnknownProtocol || subkey.parent().protocol() == protocol;
+    });
+    return it != range.second ? *it : nullSubkeyByKeyGrip();
+}
+
+const GpgME::Subkey &KeyCache::findSubkeyByKeyGrip(const std::string &grip, GpgME::Protocol protocol) const
+{
+    return findSubkeyByKeyGrip(grip.c_str(), protocol);
+}
+
+std::vector<GpgME::Subkey> KeyCache::findSubkeysByKeyGrip(const char *grip, GpgME::Protocol protocol) const
+{
+    d->ensureCachePopulated();
+    const auto range = d->indexes.subkeysWithKeyGrip(grip);
+    std::vector<GpgME::Subkey> subkeys;
+    std::copy_if(range.first, range.second, std::back_inserter(subkeys), [protocol](const GpgME::Subkey &subkey) {
+        return protocol == GpgME::UnknownProtocol || subkey.parent().protocol() == protocol;
+    });
+    return subkeys;
+}
+
+std::vector<GpgME::Subkey> KeyCache::findSubkeysByKeyGrip(const std::string &grip, GpgME::Protocol protocol) const
+{
+    return findSubkeysByKeyGrip(grip.c_str(), protocol);
+}
+
+std::vector<GpgME::Subkey> KeyCache::findSubkeysByKeyID(const std::vector<std::string> &ids) const
+{
+    const std::vector<std::string> sorted = sortedIdentifiers(ids);
+    d->ensureCachePopulated();
+    return d->indexes.intersectSubkeyKeyIds(sorted);
+}
+
+const GpgME::Subkey &KeyCache::findSubkeyByFingerprint(const std::string &fpr) const
+{
+    d->ensureCachePopulated();
+    const GpgME::Subkey *subkey = d->indexes.findSubkeyByFingerprint(fpr.c_str());
+    return subkey ? *subkey : nullSubkeyByFingerprint();
+}
+
+const GpgME::Subkey &KeyCache::findSubkeyByKeyID(const std::string &id) const
+{
+    d->ensureCachePopulated();
+    const GpgME::Subkey *subkey = d->indexes.findSubkeyByKeyId(id.c_str());
+    return subkey ? *subkey : nullSubkeyByKeyId();
+}
+
+std::vector<GpgME::Key> KeyCache::findSubjects(const GpgME::Key &key, Options options) const
+{
+    if (key.isNull()) {
+        return {};
+    }
+    return findSubjects(std::vector<GpgME::Key>{key}, options);
+}
+
+std::vector<GpgME::Key> KeyCache::findSubjects(const std::vector<GpgME::Key> &keys, Options options) const
+{
+    if (keys.empty()) {
+        return {};
+    }
+    d->ensureCachePopulated();
+    std::vector<GpgME::Key> result = d->directSubjects(keys);
+    if (!(options & FollowChain)) {
+        return result;
+    }
+    std::vector<GpgME::Key> further = d->directSubjects(result);
+    while (!further.empty()) {
+        std::vector<GpgME::Key> merged;
+        merged.reserve(result.size() + further.size());
+        std::set_union(result.begin(), result.end(), further.begin(), further.end(), std::back_inserter(merged),
+                       _detail::ByFingerprint<std::less>());
+        // No new subject: the chain ends here, or it runs in a circle.
+        if (merged.size() == result.size()) {
+            break;
+        }
+        result.swap(merged);
+        further = d->directSubjects(further);
+    }
+    return result;
+}
+
+std::vector<GpgME::Key> KeyCache::findIssuers(const GpgME::Key &key, Options options) const
+{
+    std::vector<GpgME::Key> result;
+    if (key.isNull()) {
+        return result;
+    }
+    if (options & IncludeStartKey) {
+        result.push_back(key);
+    }
+    if (key.isRoot()) {
+        return result;
+    }
+    d->ensureCachePopulated();
+    const GpgME::Key *issuer = d->indexes.findByFingerprint(key.chainID());
+    if (!issuer) {
+        return result;
+    }
+    result.push_back(*issuer);
+    if (!(options & FollowChain)) {
+        return result;
+    }
+    while (!result.back().isRoot()) {
+        issuer = d->indexes.findByFingerprint(result.back().chainID());
+        if (!issuer) {
+            break;
+        }
+        const bool seen = std::any_of(result.begin(), result.end(), [issuer](const GpgME::Key &known) {
+            return _detail::compareIdentifiers(known.primaryFingerprint(), issuer->primaryFingerprint()) == 0;
+        });
+        result.push_back(*issuer);
+        if (seen) {
+            break;
+        }
+    }
+    return result;
+}
+
+std::vector<CardKeyLocation> KeyCache::cardsForSubkey(const GpgME::Subkey &subkey) const
+{
+    const char *keyGrip = subkey.keyGrip();
+    if (!keyGrip) {
+        return {};
+    }
+    return d->cardsByKeyGrip.value(QByteArray(keyGrip));
+}
+
+bool KeyCache::initialized() const
+{
+    return d->isInitialized;
+}
+
+bool KeyCache::pgpOnly() const
+{
+    return d->onlyOpenPGP;
+}
+
+void KeyCache::insert(const GpgME::Key &key)
+{
+    insert(std::vector<GpgME::Key>{key});
+}
+
+void KeyCache::insert(const std::vector<GpgME::Key> &keys)
+{
+    // A handler may let go of the last holder.
+    const std::shared_ptr<KeyCache> guard = d->lockSelf();
+    d->insertKeys(keys, Private::CardNotes::RenewInserted);
+    Q_EMIT keysMayHaveChanged();
+}
+
+void KeyCache::remove(const GpgME::Key &key, Notifications notifications)
+{
+    const char *fingerprint = key.primaryFingerprint();
+    if (key.isNull() || !fingerprint) {
+        return;
+    }
+    remove(std::vector<GpgME::Key>{key}, notifications);
+}
+
+void KeyCache::remove(const std::vector<GpgME::Key> &keys, Notifications notifications)
+{
+    if (keys.empty()) {
+        return;
+    }
+    const std::shared_ptr<KeyCache> guard = d->lockSelf();
+    d->removeKeys(keys);
+    if (notifications == AnnounceChange) {
+        Q_EMIT keysMayHaveChanged();
+    }
+}
+
+void KeyCache::refresh(const std::vector<GpgME::Key> &keys)
+{
+    const std::shared_ptr<KeyCache> guard = d->lockSelf();
+    d->indexes.clear();
+    d->insertKeys(keys, Private::CardNotes::ForgetAll);
+    Q_EMIT keysMayHaveChanged();
+}
+
+void KeyCache::clear()
+{
+    d->indexes.clear();
+}
+
+void KeyCache::setRefreshInterval(int hours)
+{
+    d->refreshHours = std::clamp(hours, 0, maximumRefreshHours);
+    d->setTimerFromRefreshHours();
+}
+
+int KeyCache::refreshInterval() const
+{
+    return d->refreshHours;
+}
+
+void KeyCache::enableFileSystemWatcher(bool enable)
+{
+    d->setWatchersEnabled(enable);
+}
+
+void KeyCache::addFileSystemWatcher(const std::shared_ptr<FileSystemWatcher> &watcher)
+{
+    if (!watcher) {
+        return;
+    }
+    d->watchers.push_back(watcher);
+    const auto reloadOnChange = [this](const QString &) {
+        d->startRefresh(ReloadUnlessRunning, Private::RefreshRequest::Automatic);
+    };
+    connect(watcher.get(), &FileSystemWatcher::directoryChanged, this, reloadOnChange);
+    connect(watcher.get(), &FileSystemWatcher::fileChanged, this, reloadOnChange);
+    watcher->setEnabled(!d->runningRefresh);
+}
+
+void KeyCache::enableRemarks(bool enable)
+{
+    const bool wasOn = std::exchange(d->remarksOn, enable);
+    if (!wasOn && enable && d->isInitialized && !d->runningRefresh) {
+        qCDebug(TAMBER_LOG) << "Reloading keycache with remarks enabled";
+        d->startRefresh(ReloadUnlessRunning, Private::RefreshRequest::Automatic);
+    }
+}
+
+bool KeyCache::remarksEnabled() const
+{
+    return d->remarksOn;
+}
+
+std::shared_ptr<KeyCacheAutoRefreshSuspension> KeyCache::suspendAutoRefresh()
+{
+    std::weak_ptr<KeyCacheAutoRefreshSuspension> &reference = suspensionReference();
+    if (std::shared_ptr<KeyCacheAutoRefreshSuspension> suspension = reference.lock()) {
+        return suspension;
+    }
+    std::shared_ptr<KeyCacheAutoRefreshSuspension> suspension(new KeyCacheAutoRefreshSuspension);
+    reference = suspension;
+    return suspension;
+}
+
+void KeyCache::startKeyListing(GpgME::Protocol proto)
+{
+    reload(proto);
+}
+
+void KeyCache::startKeyListing()
+{
+    reload();
+}
+
+void KeyCache::reload(GpgME::Protocol proto, Tamber::KeyCache::ReloadOption option)
+{
+    Q_UNUSED(proto)
+    d->startRefresh(option, Private::RefreshRequest::Explicit);
+}
+
+void KeyCache::reload(GpgME::Protocol proto)
+{
+    reload(proto, ReloadUnlessRunning);
+}
+
+void KeyCache::reload()
+{
+    reload(GpgME::UnknownProtocol, ReloadUnlessRunning);
+}
+
+void KeyCache::cancelKeyListing()
+{
+    d->cancelRefresh();
+}
+}

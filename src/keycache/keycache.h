@@ -1,0 +1,185 @@
+// The process-wide cache of every OpenPGP key and S/MIME certificate that the GnuPG engines list.
+//
+// Reach it through instance() (read-only) or mutableInstance(). The cache lives while some holder
+// keeps the shared pointer; after the last one lets go, the next call creates a new, empty cache.
+// Hold that pointer for as long as you use what the cache returned: single-key finders and keys()
+// return references into the cache, valid until it next changes or goes away.
+//
+// A finder called before the first listing has ended waits for it in a nested event loop, so any
+// queued event or signal handler may run inside such a call. Handlers of keysMayHaveChanged()
+// check initialized() before they look keys up.
+//
+// Everything runs on the thread of the host's Qt event loop; there are no locks.
+#pragma once
+
+#include "keycache/cardkeylocation.h"
+
+#include <qgpgme/metatypes.h>
+
+#include <gpgme++/global.h>
+#include <gpgme++/key.h>
+#include <gpgme++/keylistresult.h>
+
+#include <QFlags>
+#include <QObject>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tamber
+{
+class FileSystemWatcher;
+class KeyCacheAutoRefreshSuspension;
+class KeyGroup;
+
+class KeyCache : public QObject
+{
+    Q_OBJECT
+    struct PrivateTag {
+        explicit PrivateTag() = default;
+    };
+
+public:
+    enum Option {
+        DirectOnly = 0, // direct subjects or issuers only
+        FollowChain = 1, // along the certificate chain
+        IncludeStartKey = 2, // findIssuers puts the given key first
+    };
+    Q_DECLARE_FLAGS(Options, Option)
+
+    enum KeyUsage {
+        UsageAny = 0,
+        UsageSign = 1,
+        UsageEncrypt = 2,
+        UsageCertify = 3,
+        UsageAuthenticate = 4,
+    };
+
+    enum ReloadOption {
+        // A refresh that already runs is left alone.
+        ReloadUnlessRunning = 0,
+        // A refresh that already runs is canceled and a new one started.
+        ReloadCancelRunning = 1,
+    };
+
+    enum Notifications {
+        SilentChange = 0,
+        AnnounceChange = 1, // emit keysMayHaveChanged()
+    };
+
+    // Only the class itself can make the tag: use instance() or mutableInstance().
+    explicit KeyCache(PrivateTag);
+    ~KeyCache() override;
+
+    static std::shared_ptr<const KeyCache> instance();
+    static std::shared_ptr<KeyCache> mutableInstance();
+
+    // Finders. All but initialized(), pgpOnly() and cardsForSubkey() wait for the first listing.
+    // Identifiers are compared exactly: a fingerprint in lower case misses a key listed in upper
+    // case, and a short (8-digit) key ID finds nothing.
+    const std::vector<GpgME::Key> &keys() const;
+    std::vector<GpgME::Key> secretKeys() const;
+
+    const GpgME::Key &findByFingerprint(const char *fpr) const;
+    const GpgME::Key &findByFingerprint(const std::string &fpr) const;
+    // In the order of the input, one entry per known fingerprint, repeats kept.
+    std::vector<GpgME::Key> findByFingerprint(const std::vector<std::string> &fprs) const;
+
+    // By primary fingerprint, failing that by the 16-digit key ID of the primary key.
+    const GpgME::Key &findByKeyIDOrFingerprint(const char *id) const;
+    const GpgME::Key &findByKeyIDOrFingerprint(const std::string &id) const;
+    // Sorted by fingerprint, without repeats.
+    std::vector<GpgME::Key> findByKeyIDOrFingerprint(const std::vector<std::string> &ids) const;
+
+    // Every key with the address, compared case-insensitively.
+    std::vector<GpgME::Key> findByEMailAddress(const char *email) const;
+    std::vector<GpgME::Key> findByEMailAddress(const std::string &email) const;
+
+    // GpgME::UnknownProtocol for subkeys of either protocol.
+    const GpgME::Subkey &findSubkeyByKeyGrip(const char *grip, GpgME::Protocol protocol = GpgME::UnknownProtocol) const;
+    const GpgME::Subkey &findSubkeyByKeyGrip(const std::string &grip,
+                                             GpgME::Protocol protocol = GpgME::UnknownProtocol) const;
+    std::vector<GpgME::Subkey> findSubkeysByKeyGrip(const char *grip,
+                                                    GpgME::Protocol protocol = GpgME::UnknownProtocol) const;
+    std::vector<GpgME::Subkey> findSubkeysByKeyGrip(const std::string &grip,
+                                                    GpgME::Protocol protocol = GpgME::UnknownProtocol) const;
+
+    // In key-ID order; an ID given once yields at most one subkey.
+    std::vector<GpgME::Subkey> findSubkeysByKeyID(const std::vector<std::string> &ids) const;
+    const GpgME::Subkey &findSubkeyByFingerprint(const std::string &fpr) const;
+    const GpgME::Subkey &findSubkeyByKeyID(const std::string &id) const;
+
+    // The certificates that the given ones issued (with FollowChain also those further down),
+    // sorted by fingerprint without repeats.
+    std::vector<GpgME::Key> findSubjects(const GpgME::Key &key, Options options = DirectOnly) const;
+    std::vector<GpgME::Key> findSubjects(const std::vector<GpgME::Key> &keys, Options options = DirectOnly) const;
+    // The issuer of the certificate (with FollowChain its whole chain up to the root), in chain
+    // order. A cycle ends with the repeated certificate appended once more.
+    std::vector<GpgME::Key> findIssuers(const GpgME::Key &key, Options options = DirectOnly) const;
+
+    // The smart cards that hold the secret part of the subkey, as gpg-agent noted them when the
+    // subkey's key was last inserted; never waits and never reads files.
+    std::vector<CardKeyLocation> cardsForSubkey(const GpgME::Subkey &subkey) const;
+
+    // A refresh has completed (whether or not its listings succeeded); never waits.
+    bool initialized() const;
+    // No key of another protocol than OpenPGP was ever inserted.
+    bool pgpOnly() const;
+
+    // Changes. insert() replaces the cached versions of the keys entirely; keys without a
+    // fingerprint are not indexed. Each emits keysMayHaveChanged() as its documentation says.
+    void insert(const GpgME::Key &key);
+    void insert(const std::vector<GpgME::Key> &keys);
+    // Nothing is emitted for a null key, nor for an empty vector.
+    void remove(const GpgME::Key &key, Notifications notifications);
+    void remove(const std::vector<GpgME::Key> &keys, Notifications notifications);
+    // Replaces all keys and forgets all smart-card notes.
+    void refresh(const std::vector<GpgME::Key> &keys);
+
+    // Hours between automatic refreshes, 0 to 596; 0 means none. 1 by default.
+    void setRefreshInterval(int hours);
+    int refreshInterval() const;
+
+    // The watchers (usually over the GnuPG home folder) start a refresh when they report a change;
+    // the cache switches them off while it refreshes.
+    void enableFileSystemWatcher(bool enable);
+    void addFileSystemWatcher(const std::shared_ptr<FileSystemWatcher> &watcher);
+
+    // Listings with signatures and their notations (after the first one).
+    void enableRemarks(bool enable);
+    bool remarksEnabled() const;
+
+    // While some holder keeps the returned object, no automatic refresh (timer or watcher) runs;
+    // explicit reloads still do. All holders share one suspension.
+    static std::shared_ptr<KeyCacheAutoRefreshSuspension> suspendAutoRefresh();
+
+public Q_SLOTS:
+    // Empties the indexes without a signal.
+    void clear();
+    // Every refresh lists both protocols; the argument is accepted for compatibility.
+    void startKeyListing(GpgME::Protocol proto);
+    void startKeyListing();
+    // Made while a refresh runs (without ReloadCancelRunning), a reload is run once that refresh
+    // has ended, so that what the host changed meanwhile is listed; several such calls give one.
+    void reload(GpgME::Protocol proto, Tamber::KeyCache::ReloadOption option);
+    void reload(GpgME::Protocol proto);
+    void reload();
+    void cancelKeyListing();
+
+Q_SIGNALS:
+    // A refresh has ended; result merges the results of its listings. Follows keysMayHaveChanged().
+    void keyListingDone(const GpgME::KeyListResult &result);
+    void keysMayHaveChanged();
+    void groupAdded(const Tamber::KeyGroup &group);
+    void groupUpdated(const Tamber::KeyGroup &group);
+    void groupRemoved(const Tamber::KeyGroup &group);
+
+private:
+    class RefreshKeysJob;
+    class Private;
+    std::unique_ptr<Private> d;
+};
+}
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Tamber::KeyCache::Options)
