@@ -4,6 +4,7 @@
 #include "zf/zflog_p.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cctype>
 #include <cerrno>
@@ -168,13 +169,13 @@ bool parseKeyPart(QByteArray keyPart, QString *key, QString *locale, Flags *flag
         if (isFlagGroup(*inside)) {
             addFlags(*flags, *inside);
         } else if (locale->isEmpty() && isLocale(*inside)) {
-            *locale = QString::fromUtf8(*inside);
+            *locale = decodeUtf8(*inside);
         } else {
             break;
         }
         keyPart = rest.trimmed();
     }
-    *key = QString::fromUtf8(unescape(keyPart));
+    *key = decodeUtf8(unescape(keyPart));
     return !key->isEmpty();
 }
 
@@ -257,6 +258,12 @@ QByteArray unescape(const QByteArray &text)
     return out;
 }
 
+QString decodeUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 QByteArray escapeValue(const QByteArray &value, bool escapeHighBytes)
 {
     return protectEdgeBlanks(escapeBytes(value, [escapeHighBytes](QByteArray &out, unsigned char c, qsizetype) {
@@ -334,13 +341,13 @@ QStringList splitList(const QByteArray &value)
             }
             ++i;
         } else if (c == ',') {
-            result << QString::fromUtf8(unescape(current));
+            result << decodeUtf8(unescape(current));
             current.clear();
         } else {
             current += c;
         }
     }
-    result << QString::fromUtf8(unescape(current));
+    result << decodeUtf8(unescape(current));
     return result;
 }
 
@@ -605,7 +612,7 @@ Document::Line Document::parseLine(const QByteArray &text, const QString &curren
             return line;
         }
         line.kind = Line::Header;
-        line.group = QString::fromUtf8(unescape(rest.mid(1, rest.size() - 2)));
+        line.group = decodeUtf8(unescape(rest.mid(1, rest.size() - 2)));
         line.locked = flags.immutable;
         return line;
     }
@@ -639,6 +646,7 @@ Document Document::parse(const QByteArray &bytes, const QString &pathForMessages
     QByteArray content = bytes;
     if (content.startsWith("\xef\xbb\xbf")) {
         content.remove(0, 3);
+        document.m_byteOrderMark = true;
     }
     if (content.endsWith('\n')) {
         content.chop(1);
@@ -699,6 +707,9 @@ Content Document::content() const
 QByteArray Document::toBytes() const
 {
     QByteArray out;
+    if (m_byteOrderMark && !m_lines.isEmpty()) {
+        out += "\xef\xbb\xbf";
+    }
     for (const Line &line : m_lines) {
         out += line.text;
         out += '\n';

@@ -28,6 +28,9 @@ QString defaultGroupName();
 
 // Decodes the escapes of a group name, key or value; unknown sequences stay as written.
 QByteArray unescape(const QByteArray &text);
+// UTF-8 to text keeping a leading U+FEFF, which QString::fromUtf8 drops: a name or value that
+// begins with one reads back as it was written.
+QString decodeUtf8(const QByteArray &bytes);
 // A value as it is written after "=": blanks at either end become \s so that they survive the
 // trimming of the line; with escapeHighBytes every byte from 0x80 is written as \xHH (binary data).
 QByteArray escapeValue(const QByteArray &value, bool escapeHighBytes = false);
@@ -153,6 +156,8 @@ private:
     int removeKeyLines(const QString &group, const QString &key);
 
     QList<Line> m_lines;
+    // Kept so that a file beginning with two marks does not turn its second into the first.
+    bool m_byteOrderMark = false;
 };
 
 // --- Languages ---------------------------------------------------------------------------------

@@ -28,7 +28,7 @@ namespace
 {
 QString decoded(const QByteArray &raw)
 {
-    return QString::fromUtf8(unescape(raw));
+    return decodeUtf8(unescape(raw));
 }
 
 std::optional<int> parseInt(const QString &text)

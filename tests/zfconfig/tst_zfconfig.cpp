@@ -387,6 +387,7 @@ private Q_SLOTS:
         QTest::newRow("carriage return and tab") << "a\rb\tc" << "d\re\tf";
         QTest::newRow("default group") << "<default>" << "k";
         QTest::newRow("empty group name") << "" << "k";
+        QTest::newRow("leading byte-order mark") << QString(QChar(0xFEFF)) + "g" << QString(QChar(0xFEFF)) + "k";
     }
     void hostileNames()
     {
@@ -879,6 +880,24 @@ private Q_SLOTS:
         QVERIFY(kind == QLatin1String("folder") ? QDir(path).removeRecursively() : QFile::remove(path));
         QVERIFY(config->sync());
         QCOMPARE(fileBytes(path), QByteArray("[G]\nk=v\n"));
+    }
+
+    void byteOrderMarksSurvive()
+    {
+        // A file that begins with two marks keeps both through a write, and a value that begins
+        // with one reads back with it (Qt's UTF-8 decoding drops a leading mark).
+        const QString name = uniqueName();
+        QVERIFY(writeBytes(userFile(name), "\xef\xbb\xbf\xef\xbb\xbfodd=1\n[G]\nk=v\n"));
+        const QString markedValue = QString(QChar(0xFEFF)) + "value";
+        {
+            const ZfSharedConfig::Ptr config = ZfSharedConfig::openConfig(name);
+            config->group("G").writeEntry("b", markedValue);
+            QVERIFY(config->sync());
+        }
+        QVERIFY(fileBytes(userFile(name)).startsWith("\xef\xbb\xbf\xef\xbb\xbfodd=1\n"));
+        const ZfSharedConfig::Ptr config = ZfSharedConfig::openConfig(name);
+        QCOMPARE(config->group("G").readEntry("b", QString()), markedValue);
+        QCOMPARE(config->groupList(), (QStringList{"<default>", "G"}));
     }
 
     void garbageSurvivesAWrite_data()
