@@ -98,6 +98,10 @@ bool postRoutineInstalled = false;
 KeyCache::Private::Private(KeyCache *owner)
     : owner(owner)
 {
+    // A child, so that it can be found in the cache's object tree; being a member, it leaves the
+    // tree when the private data goes, before the cache's QObject part would delete its children.
+    autoRefreshTimer.setParent(owner);
+    autoRefreshTimer.setObjectName(QStringLiteral("autoRefreshTimer"));
     autoRefreshTimer.setSingleShot(false);
     QObject::connect(&autoRefreshTimer, &QTimer::timeout, owner, [this]() {
         startRefresh(ReloadUnlessRunning, RefreshRequest::Automatic);

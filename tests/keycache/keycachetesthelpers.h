@@ -17,9 +17,12 @@
 #include <QList>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace KeyCacheTests
@@ -90,7 +93,9 @@ inline GpgME::Subkey encryptionSubkey(const GpgME::Key &key)
     return GpgME::Subkey();
 }
 
-// Every listing job as it starts: its protocol, options and key-list mode.
+// Every listing job as it starts: its protocol, options and key-list mode. An action given for the
+// first start runs once, from the event loop (the cache is in the middle of starting its listings
+// when the hook is called).
 class JobRecorder
 {
 public:
@@ -100,7 +105,8 @@ public:
         unsigned int keyListMode;
     };
 
-    JobRecorder()
+    explicit JobRecorder(std::function<void()> atFirstStart = {})
+        : atFirstStart(std::move(atFirstStart))
     {
         QGpgME::Tests::setJobStartedHook([this](QGpgME::Job *job) {
             auto *listing = qobject_cast<QGpgME::ListAllKeysJob *>(job);
@@ -109,6 +115,9 @@ public:
             }
             const GpgME::Context *context = QGpgME::Job::context(job);
             started.push_back({listing->protocol(), int(listing->options()), context ? context->keyListMode() : 0u});
+            if (std::function<void()> action = std::exchange(this->atFirstStart, {})) {
+                QTimer::singleShot(0, std::move(action));
+            }
         });
     }
     ~JobRecorder()
@@ -119,6 +128,7 @@ public:
     JobRecorder &operator=(const JobRecorder &) = delete;
 
     std::vector<Started> started;
+    std::function<void()> atFirstStart;
 };
 
 // Waits until the spy has seen count signals; false on time-out.
