@@ -92,7 +92,19 @@ void sortByFingerprintWithoutRepeats(std::vector<GpgME::Key> &keys)
     keys.erase(std::unique(keys.begin(), keys.end(), _detail::ByFingerprint<std::equal_to>()), keys.end());
 }
 
+bool hasProtocol(const GpgME::Subkey &subkey, GpgME::Protocol protocol)
+{
+    return protocol == GpgME::UnknownProtocol || subkey.parent().protocol() == protocol;
+}
+
 bool postRoutineInstalled = false;
+
+// The text a finder was given may belong to a cached key, which a listing that the finder waits
+// for replaces; the finder then works on a copy.
+std::string ownCopy(const char *text)
+{
+    return text ? std::string(text) : std::string();
+}
 }
 
 KeyCache::Private::Private(KeyCache *owner)
@@ -111,25 +123,28 @@ KeyCache::Private::Private(KeyCache *owner)
 
 KeyCache::Private::~Private() = default;
 
+bool KeyCache::Private::waitsForListing() const
+{
+    return !isInitialized && !applyingRefresh && !shuttingDown;
+}
+
 std::shared_ptr<KeyCache> KeyCache::Private::lockSelf() const
 {
     return self.lock();
 }
 
-void KeyCache::Private::ensureCachePopulated()
+std::shared_ptr<KeyCache> KeyCache::Private::ensureCachePopulated()
 {
-    if (isInitialized || applyingRefresh || shuttingDown) {
-        return;
+    if (!waitsForListing()) {
+        return nullptr;
     }
-    // The caller may be the cache's last holder only through a temporary; whatever runs in the
-    // loop below must not destroy the cache under the caller's feet.
-    const std::shared_ptr<KeyCache> guard = lockSelf();
-    if (!guard) {
-        return;
+    std::shared_ptr<KeyCache> keepAlive = lockSelf();
+    if (!keepAlive) {
+        return nullptr;
     }
     startRefresh(ReloadUnlessRunning, RefreshRequest::Automatic);
     if (!runningRefresh) {
-        return;
+        return keepAlive;
     }
     QEventLoop loop;
     waitingLoops.push_back(&loop);
@@ -137,6 +152,7 @@ void KeyCache::Private::ensureCachePopulated()
     loop.exec(QEventLoop::AllEvents);
     waitingLoops.erase(std::find(waitingLoops.begin(), waitingLoops.end(), &loop));
     qCDebug(TAMBER_LOG) << "Keycache available.";
+    return keepAlive;
 }
 
 void KeyCache::Private::startRefresh(ReloadOption option, RefreshRequest request)
@@ -320,6 +336,55 @@ std::vector<GpgME::Key> KeyCache::Private::directSubjects(const std::vector<GpgM
     return subjects;
 }
 
+std::vector<GpgME::Key> KeyCache::Private::subjects(const std::vector<GpgME::Key> &issuers, Options options) const
+{
+    std::vector<GpgME::Key> result = directSubjects(issuers);
+    if (!(options & FollowChain)) {
+        return result;
+    }
+    std::vector<GpgME::Key> further = directSubjects(result);
+    while (!further.empty()) {
+        std::vector<GpgME::Key> merged;
+        merged.reserve(result.size() + further.size());
+        std::set_union(result.begin(), result.end(), further.begin(), further.end(), std::back_inserter(merged),
+                       _detail::ByFingerprint<std::less>());
+        // No new subject: the chain ends here, or it runs in a circle.
+        if (merged.size() == result.size()) {
+            break;
+        }
+        result.swap(merged);
+        further = directSubjects(further);
+    }
+    return result;
+}
+
+const GpgME::Key *KeyCache::Private::keyByFingerprintOrKeyId(const char *id) const
+{
+    if (const GpgME::Key *key = indexes.findByFingerprint(id)) {
+        return key;
+    }
+    return indexes.findByKeyId(id);
+}
+
+const GpgME::Subkey *KeyCache::Private::subkeyByKeyGrip(const char *grip, GpgME::Protocol protocol) const
+{
+    const auto range = indexes.subkeysWithKeyGrip(grip);
+    const auto it = std::find_if(range.first, range.second, [protocol](const GpgME::Subkey &subkey) {
+        return hasProtocol(subkey, protocol);
+    });
+    return it != range.second ? &*it : nullptr;
+}
+
+std::vector<GpgME::Subkey> KeyCache::Private::subkeysByKeyGrip(const char *grip, GpgME::Protocol protocol) const
+{
+    const auto range = indexes.subkeysWithKeyGrip(grip);
+    std::vector<GpgME::Subkey> subkeys;
+    std::copy_if(range.first, range.second, std::back_inserter(subkeys), [protocol](const GpgME::Subkey &subkey) {
+        return hasProtocol(subkey, protocol);
+    });
+    return subkeys;
+}
+
 void KeyCache::Private::setTimerFromRefreshHours()
 {
     autoRefreshTimer.stop();
@@ -400,13 +465,14 @@ std::shared_ptr<const KeyCache> KeyCache::instance()
 
 const std::vector<GpgME::Key> &KeyCache::keys() const
 {
-    d->ensureCachePopulated();
+    const std::shared_ptr<KeyCache> keepAlive = d->ensureCachePopulated();
     return d->indexes.byFingerprint();
 }
 
 std::vector<GpgME::Key> KeyCache::secretKeys() const
 {
-    const std::vector<GpgME::Key> &all = keys();
+    const std::shared_ptr<KeyCache> keepAlive = d->ensureCachePopulated();
+    const std::vector<GpgME::Key> &all = d->indexes.byFingerprint();
     std::vector<GpgME::Key> secret;
     std::copy_if(all.begin(), all.end(), std::back_inserter(secret), [](const GpgME::Key &key) {
         return key.hasSecret();
@@ -416,52 +482,59 @@ std::vector<GpgME::Key> KeyCache::secretKeys() const
 
 const GpgME::Key &KeyCache::findByFingerprint(const char *fpr) const
 {
-    d->ensureCachePopulated();
+    if (d->waitsForListing()) {
+        return findByFingerprint(ownCopy(fpr));
+    }
     const GpgME::Key *key = d->indexes.findByFingerprint(fpr);
     return key ? *key : nullKeyByFingerprint();
 }
 
 const GpgME::Key &KeyCache::findByFingerprint(const std::string &fpr) const
 {
-    return findByFingerprint(fpr.c_str());
+    const std::shared_ptr<KeyCache> keepAlive = d->ensureCachePopulated();
+    const GpgME::Key *key = d->indexes.findByFingerprint(fpr.c_str());
+    return key ? *key : nullKeyByFingerprint();
 }
 
 std::vector<GpgME::Key> KeyCache::findByFingerprint(const std::vector<std::string> &fprs) const
 {
     std::vector<GpgME::Key> found;
+    if (fprs.empty()) {
+        return found;
+    }
+    const std::shared_ptr<KeyCache> keepAlive = d->ensureCachePopulated();
     found.reserve(fprs.size());
     for (const std::string &fpr : fprs) {
-        const GpgME::Key &key = findByFingerprint(fpr);
-        if (key.isNull()) {
+        const GpgME::Key *key = d->indexes.findByFingerprint(fpr.c_str());
+        if (!key) {
             qCDebug(TAMBER_LOG) << "findByFingerprint" << "Ignoring unknown key with fingerprint:" << fpr.c_str();
             continue;
         }
-        found.push_back(key);
+        found.push_back(*key);
     }
     return found;
 }
 
 const GpgME::Key &KeyCache::findByKeyIDOrFingerprint(const char *id) const
 {
-    d->ensureCachePopulated();
-    if (const GpgME::Key *key = d->indexes.findByFingerprint(id)) {
-        return *key;
+    if (d->waitsForListing()) {
+        return findByKeyIDOrFingerprint(ownCopy(id));
     }
-    if (const GpgME::Key *key = d->indexes.findByKeyId(id)) {
-        return *key;
-    }
-    return nullKeyByKeyIdOrFingerprint();
+    const GpgME::Key *key = d->keyByFingerprintOrKeyId(id);
+    return key ? *key : nullKeyByKeyIdOrFingerprint();
 }
 
 const GpgME::Key &KeyCache::findByKeyIDOrFingerprint(const std::string &id) const
 {
-    return findByKeyIDOrFingerprint(id.c_str());
+    const std::shared_ptr<KeyCache> keepAlive = d->ensureCachePopulated();
+    const GpgME::Key *key = d->keyByFingerprintOrKeyId(id.c_str());
+    return key ? *key : nullKeyByKeyIdOrFingerprint();
 }
 
 std::vector<GpgME::Key> KeyCache::findByKeyIDOrFingerprint(const std::vector<std::string> &ids) const
 {
     const std::vector<std::string> sorted = sortedIdentifiers(ids);
-    d->ensureCachePopulated();
+    const std::shared_ptr<KeyCache> keepAlive = d->ensureCachePopulated();
     std::vector<GpgME::Key> found = d->indexes.intersectFingerprints(sorted);
     if (found.size() < sorted.size()) {
         const std::vector<GpgME::Key> byKeyId = d->indexes.intersectKeyIds(sorted);
@@ -473,63 +546,65 @@ std::vector<GpgME::Key> KeyCache::findByKeyIDOrFingerprint(const std::vector<std
 
 std::vector<GpgME::Key> KeyCache::findByEMailAddress(const char *email) const
 {
-    d->ensureCachePopulated();
+    if (d->waitsForListing()) {
+        return findByEMailAddress(ownCopy(email));
+    }
     return d->indexes.findByEmail(email);
 }
 
 std::vector<GpgME::Key> KeyCache::findByEMailAddress(const std::string &email) const
 {
-    return findByEMailAddress(email.c_str());
+    const std::shared_ptr<KeyCache> keepAlive = d->ensureCachePopulated();
+    return d->indexes.findByEmail(email.c_str());
 }
 
 const GpgME::Subkey &KeyCache::findSubkeyByKeyGrip(const char *grip, GpgME::Protocol protocol) const
 {
-    d->ensureCachePopulated();
-    const auto range = d->indexes.subkeysWithKeyGrip(grip);
-    const auto it = std::find_if(range.first, range.second, [protocol](const GpgME::Subkey &subkey) {
-        return protocol == GpgME::UnknownProtocol || subkey.parent().protocol() == protocol;
-    });
-    return it != range.second ? *it : nullSubkeyByKeyGrip();
+    if (d->waitsForListing()) {
+        return findSubkeyByKeyGrip(ownCopy(grip), protocol);
+    }
+    const GpgME::Subkey *subkey = d->subkeyByKeyGrip(grip, protocol);
+    return subkey ? *subkey : nullSubkeyByKeyGrip();
 }
 
 const GpgME::Subkey &KeyCache::findSubkeyByKeyGrip(const std::string &grip, GpgME::Protocol protocol) const
 {
-    return findSubkeyByKeyGrip(grip.c_str(), protocol);
+    const std::shared_ptr<KeyCache> keepAlive = d->ensureCachePopulated();
+    const GpgME::Subkey *subkey = d->subkeyByKeyGrip(grip.c_str(), protocol);
+    return subkey ? *subkey : nullSubkeyByKeyGrip();
 }
 
 std::vector<GpgME::Subkey> KeyCache::findSubkeysByKeyGrip(const char *grip, GpgME::Protocol protocol) const
 {
-    d->ensureCachePopulated();
-    const auto range = d->indexes.subkeysWithKeyGrip(grip);
-    std::vector<GpgME::Subkey> subkeys;
-    std::copy_if(range.first, range.second, std::back_inserter(subkeys), [protocol](const GpgME::Subkey &subkey) {
-        return protocol == GpgME::UnknownProtocol || subkey.parent().protocol() == protocol;
-    });
-    return subkeys;
+    if (d->waitsForListing()) {
+        return findSubkeysByKeyGrip(ownCopy(grip), protocol);
+    }
+    return d->subkeysByKeyGrip(grip, protocol);
 }
 
 std::vector<GpgME::Subkey> KeyCache::findSubkeysByKeyGrip(const std::string &grip, GpgME::Protocol protocol) const
 {
-    return findSubkeysByKeyGrip(grip.c_str(), protocol);
+    const std::shared_ptr<KeyCache> keepAlive = d->ensureCachePopulated();
+    return d->subkeysByKeyGrip(grip.c_str(), protocol);
 }
 
 std::vector<GpgME::Subkey> KeyCache::findSubkeysByKeyID(const std::vector<std::string> &ids) const
 {
     const std::vector<std::string> sorted = sortedIdentifiers(ids);
-    d->ensureCachePopulated();
+    const std::shared_ptr<KeyCache> keepAlive = d->ensureCachePopulated();
     return d->indexes.intersectSubkeyKeyIds(sorted);
 }
 
 const GpgME::Subkey &KeyCache::findSubkeyByFingerprint(const std::string &fpr) const
 {
-    d->ensureCachePopulated();
+    const std::shared_ptr<KeyCache> keepAlive = d->ensureCachePopulated();
     const GpgME::Subkey *subkey = d->indexes.findSubkeyByFingerprint(fpr.c_str());
     return subkey ? *subkey : nullSubkeyByFingerprint();
 }
 
 const GpgME::Subkey &KeyCache::findSubkeyByKeyID(const std::string &id) const
 {
-    d->ensureCachePopulated();
+    const std::shared_ptr<KeyCache> keepAlive = d->ensureCachePopulated();
     const GpgME::Subkey *subkey = d->indexes.findSubkeyByKeyId(id.c_str());
     return subkey ? *subkey : nullSubkeyByKeyId();
 }
@@ -547,40 +622,30 @@ std::vector<GpgME::Key> KeyCache::findSubjects(const std::vector<GpgME::Key> &ke
     if (keys.empty()) {
         return {};
     }
-    d->ensureCachePopulated();
-    std::vector<GpgME::Key> result = d->directSubjects(keys);
-    if (!(options & FollowChain)) {
-        return result;
+    if (d->waitsForListing()) {
+        // Our own handles: the given keys may be entries of an index that the wait replaces.
+        const std::vector<GpgME::Key> issuers = keys;
+        const std::shared_ptr<KeyCache> keepAlive = d->ensureCachePopulated();
+        return d->subjects(issuers, options);
     }
-    std::vector<GpgME::Key> further = d->directSubjects(result);
-    while (!further.empty()) {
-        std::vector<GpgME::Key> merged;
-        merged.reserve(result.size() + further.size());
-        std::set_union(result.begin(), result.end(), further.begin(), further.end(), std::back_inserter(merged),
-                       _detail::ByFingerprint<std::less>());
-        // No new subject: the chain ends here, or it runs in a circle.
-        if (merged.size() == result.size()) {
-            break;
-        }
-        result.swap(merged);
-        further = d->directSubjects(further);
-    }
-    return result;
+    return d->subjects(keys, options);
 }
 
-std::vector<GpgME::Key> KeyCache::findIssuers(const GpgME::Key &key, Options options) const
+std::vector<GpgME::Key> KeyCache::findIssuers(const GpgME::Key &startKey, Options options) const
 {
     std::vector<GpgME::Key> result;
-    if (key.isNull()) {
+    if (startKey.isNull()) {
         return result;
     }
+    // A handle of our own: the argument may be an entry of an index that the wait below replaces.
+    const GpgME::Key key = startKey;
     if (options & IncludeStartKey) {
         result.push_back(key);
     }
     if (key.isRoot()) {
         return result;
     }
-    d->ensureCachePopulated();
+    const std::shared_ptr<KeyCache> keepAlive = d->ensureCachePopulated();
     const GpgME::Key *issuer = d->indexes.findByFingerprint(key.chainID());
     if (!issuer) {
         return result;

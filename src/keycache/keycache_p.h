@@ -49,8 +49,11 @@ public:
     // Waits in a nested event loop until a refresh has completed, unless the cache is initialised
     // or a refresh is being applied at this moment (its keys are in place, and the completion
     // could only come after the caller has returned). Also ends when the refresh it waits for is
-    // canceled and none follows.
-    void ensureCachePopulated();
+    // canceled and none follows. Anything may run in the loop, including the release of the
+    // cache's last holder: the finder keeps the returned pointer until it has its answer.
+    [[nodiscard]] std::shared_ptr<KeyCache> ensureCachePopulated();
+    // Whether ensureCachePopulated() would wait.
+    bool waitsForListing() const;
 
     void startRefresh(ReloadOption option, RefreshRequest request);
     void cancelRefresh();
@@ -68,6 +71,11 @@ public:
 
     // The certificates that the given ones issued, sorted by fingerprint without repeats.
     std::vector<GpgME::Key> directSubjects(const std::vector<GpgME::Key> &issuers) const;
+    std::vector<GpgME::Key> subjects(const std::vector<GpgME::Key> &issuers, Options options) const;
+    // Lookups in the indexes as they are, without waiting.
+    const GpgME::Key *keyByFingerprintOrKeyId(const char *id) const;
+    const GpgME::Subkey *subkeyByKeyGrip(const char *grip, GpgME::Protocol protocol) const;
+    std::vector<GpgME::Subkey> subkeysByKeyGrip(const char *grip, GpgME::Protocol protocol) const;
 
     void setTimerFromRefreshHours();
     void setWatchersEnabled(bool enable);
