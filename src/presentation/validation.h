@@ -10,8 +10,8 @@
 
 namespace Tamber::Validation
 {
-// Only bit 0 counts.
-enum Flags {
+// Only bit 0 counts. Any int is a valid value, so that a caller may pass a wider flag set.
+enum Flags : int {
     Optional = 0, // a text that is empty after trimming is acceptable
     Required = 1, // the empty text is judged like any other
 };

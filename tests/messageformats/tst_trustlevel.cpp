@@ -149,7 +149,7 @@ private Q_SLOTS:
         QTest::newRow("ultimate") << UserIdList{D{GPGME_VALIDITY_ULTIMATE, noTofu}} << 4;
         QTest::newRow("never") << UserIdList{D{GPGME_VALIDITY_NEVER, noTofu}} << 0;
         QTest::newRow("undefined") << UserIdList{D{GPGME_VALIDITY_UNDEFINED, noTofu}} << 0;
-        QTest::newRow("unknown validity number") << UserIdList{D{static_cast<gpgme_validity_t>(17), noTofu}} << 0;
+        QTest::newRow("unknown validity number") << UserIdList{D{static_cast<gpgme_validity_t>(7), noTofu}} << 0;
         QTest::newRow("highest of several") << UserIdList{D{GPGME_VALIDITY_UNKNOWN, noTofu}, D{GPGME_VALIDITY_MARGINAL, noTofu},
                                                           D{GPGME_VALIDITY_FULL, noTofu}, D{GPGME_VALIDITY_NEVER, noTofu}}
                                              << 3;
