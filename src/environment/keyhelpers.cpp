@@ -1,10 +1,15 @@
 #include "environment/keyhelpers.h"
 
 #include "environment/gpgmecompat.h"
+#include "environment/librarylog.h"
+// The certification questions are answered against the user's keys, so these helpers consult the
+// key cache although it sits above this folder.
+#include "keycache/keycache.h"
 
 #include <QByteArrayAlgorithms>
 
 #include <algorithm>
+#include <memory>
 
 namespace Tamber
 {
@@ -63,6 +68,31 @@ GpgME::UserID::Signature newestSelfSignature(const GpgME::UserID &userId)
         std::stable_sort(selfSignatures.begin(), selfSignatures.end(), &selfSignatureLessWithoutKeyIds);
     }
     return selfSignatures.empty() ? GpgME::UserID::Signature() : selfSignatures.back();
+}
+
+// The cached key with that key ID or fingerprint; a null key for a missing or empty identifier,
+// which no cached key can have.
+GpgME::Key cachedKeyByKeyIdOrFingerprint(const KeyCache &cache, const char *id)
+{
+    return id && *id ? cache.findByKeyIDOrFingerprint(id) : GpgME::Key();
+}
+
+GpgME::Key cachedKeyByFingerprint(const KeyCache &cache, const char *fingerprint)
+{
+    return fingerprint && *fingerprint ? cache.findByFingerprint(fingerprint) : GpgME::Key();
+}
+
+void warnAboutMissingCertifications(const char *function, const GpgME::UserID &userId)
+{
+    qCWarning(TAMBER_LOG) << function << "- Error: Signatures of user ID" << QString::fromUtf8(userId.id()) << "not available";
+}
+
+// A certification by which the signer vouches for the user ID: checked without error, not bad,
+// exportable and of one of the certification classes 0x10 to 0x13.
+bool isValidExportableCertification(const GpgME::UserID::Signature &certification)
+{
+    return certification.status() == GpgME::UserID::Signature::NoError && !certification.isBad()
+        && certification.isExportable() && (certification.certClass() & ~0x03U) == 0x10;
 }
 
 time_t creationTimeOfFirstSelfSignature(const GpgME::UserID &userId)
@@ -242,5 +272,115 @@ bool userIDsAreEqual(const GpgME::UserID &a, const GpgME::UserID &b)
 {
     return sameText(a.parent().primaryFingerprint(), b.parent().primaryFingerprint()) && sameText(a.id(), b.id())
         && creationTimeOfFirstSelfSignature(a) == creationTimeOfFirstSelfSignature(b);
+}
+
+CertificationRevocability userCanRevokeCertification(const GpgME::UserID::Signature &certification)
+{
+    const std::shared_ptr<const KeyCache> cache = KeyCache::instance();
+    const GpgME::Key signer = cachedKeyByKeyIdOrFingerprint(*cache, certification.signerKeyID());
+    if (!signer.hasSecret()) {
+        return RevokeSignerNotOwned;
+    }
+    if (isSelfSignature(certification)) {
+        return RevokeSelfCertification;
+    }
+    if (certification.isRevokation()) {
+        return RevokeAlreadyRevocation;
+    }
+    if (certification.isExpired()) {
+        return RevokeCertificationExpired;
+    }
+    if (certification.isInvalid()) {
+        return RevokeCertificationInvalid;
+    }
+    if (!keyHasCertify(signer)) {
+        return RevokeSignerCannotCertify;
+    }
+    return primarySecretKeyIsAvailable(signer) ? RevokeAllowed : RevokeSignerCannotCertify;
+}
+
+bool userCanRevokeCertifications(const GpgME::UserID &userId)
+{
+    if (userId.numSignatures() == 0) {
+        warnAboutMissingCertifications("userCanRevokeCertifications", userId);
+        return false;
+    }
+    // One cache for all the lookups below.
+    const std::shared_ptr<const KeyCache> cache = KeyCache::instance();
+    const std::vector<GpgME::UserID::Signature> certifications = userId.signatures();
+    return std::any_of(certifications.begin(), certifications.end(), [](const GpgME::UserID::Signature &certification) {
+        return userCanRevokeCertification(certification) == RevokeAllowed;
+    });
+}
+
+bool userIDIsCertifiedByUser(const GpgME::UserID &userId)
+{
+    if (userId.parent().protocol() != GpgME::OpenPGP) {
+        qCWarning(TAMBER_LOG) << "userIDIsCertifiedByUser" << "not called with OpenPGP key";
+        return false;
+    }
+    if (userId.numSignatures() == 0) {
+        warnAboutMissingCertifications("userIDIsCertifiedByUser", userId);
+        return false;
+    }
+    const std::shared_ptr<const KeyCache> cache = KeyCache::instance();
+    for (unsigned int index = 0, count = userId.numSignatures(); index < count; ++index) {
+        const GpgME::UserID::Signature certification = userId.signature(index);
+        if (isValidExportableCertification(certification)
+            && cachedKeyByKeyIdOrFingerprint(*cache, certification.signerKeyID()).ownerTrust() == GpgME::Key::Ultimate) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isRemoteKey(const GpgME::Key &key)
+{
+    if (key.keyListMode() == GpgME::Extern) {
+        return true;
+    }
+    const std::shared_ptr<const KeyCache> cache = KeyCache::instance();
+    return cachedKeyByFingerprint(*cache, key.primaryFingerprint()).isNull();
+}
+
+bool userHasCertificationKey()
+{
+    const std::shared_ptr<const KeyCache> cache = KeyCache::instance();
+    const std::vector<GpgME::Key> secretKeys = cache->secretKeys();
+    return std::any_of(secretKeys.begin(), secretKeys.end(), [](const GpgME::Key &key) {
+        return key.protocol() == GpgME::OpenPGP && canCreateCertifications(key);
+    });
+}
+
+std::set<QString> getMissingSignerKeyIds(const std::vector<GpgME::UserID> &userIds)
+{
+    std::set<QString> missing;
+    const std::shared_ptr<const KeyCache> cache = KeyCache::instance();
+    for (const GpgME::UserID &userId : userIds) {
+        if (userId.isBad()) {
+            continue;
+        }
+        for (const GpgME::UserID::Signature &certification : userId.signatures()) {
+            const char *signerKeyId = certification.signerKeyID();
+            // A certification without signer ID names no key that could be fetched.
+            if (certification.status() == GpgME::UserID::Signature::NoPublicKey && signerKeyId && *signerKeyId
+                && cachedKeyByKeyIdOrFingerprint(*cache, signerKeyId).isNull()) {
+                missing.insert(QString::fromLatin1(signerKeyId));
+            }
+        }
+    }
+    return missing;
+}
+
+std::set<QString> getMissingSignerKeyIds(const std::vector<GpgME::Key> &keys)
+{
+    std::set<QString> missing;
+    const std::shared_ptr<const KeyCache> cache = KeyCache::instance();
+    for (const GpgME::Key &key : keys) {
+        if (!key.isBad()) {
+            missing.merge(getMissingSignerKeyIds(key.userIDs()));
+        }
+    }
+    return missing;
 }
 }

@@ -75,6 +75,30 @@ bool isExpired(const GpgME::UserID &userId);
 // key's last user ID that is neither.
 bool canRevokeUserID(const GpgME::UserID &userId);
 
+// Consults the key cache: the user may revoke the certification (made with a secret key of the
+// user's that can certify, and neither a self-signature, a revocation, expired nor invalid), or why
+// not.
+CertificationRevocability userCanRevokeCertification(const GpgME::UserID::Signature &certification);
+// Consults the key cache: some certification of the user ID may be revoked by the user. False, with
+// a warning, for a user ID listed without its certifications.
+bool userCanRevokeCertifications(const GpgME::UserID &userId);
+// Consults the key cache: the user ID carries a valid, exportable certification (classes 0x10 to
+// 0x13) made with a key of ultimate owner trust. False, with a warning, for a user ID that is not
+// OpenPGP or was listed without its certifications.
+bool userIDIsCertifiedByUser(const GpgME::UserID &userId);
+
+// Consults the key cache: the key came from an external source (its key-list mode is exactly
+// GpgME::Extern) or the cache does not hold it.
+bool isRemoteKey(const GpgME::Key &key);
+// Consults the key cache: the user has an OpenPGP secret key that can make certifications.
+bool userHasCertificationKey();
+
+// Consults the key cache: the key IDs of the signers whose public keys were missing when the
+// certifications of the user IDs (or of the keys' user IDs) were checked and that the cache does not
+// hold either. Bad user IDs and bad keys are skipped.
+std::set<QString> getMissingSignerKeyIds(const std::vector<GpgME::UserID> &userIds);
+std::set<QString> getMissingSignerKeyIds(const std::vector<GpgME::Key> &keys);
+
 // The keys behind the user ID and the key have the same primary fingerprint, in any letter case.
 bool userIDBelongsToKey(const GpgME::UserID &userId, const GpgME::Key &key);
 // Same primary fingerprint (exact), same text and same creation time of the first self-signature

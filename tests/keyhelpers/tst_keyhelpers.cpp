@@ -3,8 +3,11 @@
 // user-ID texts, chosen self-signature histories).
 #include "environment/keyhelpers.h"
 
+#include "keycache/keycache.h"
+
 #include "fixturekeys.h"
 #include "handbuiltkey.h"
+#include "librarylogcapture.h"
 #include "keylisting.h"
 #include "testenvironment.h"
 
@@ -16,11 +19,17 @@
 #include <QTest>
 
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <vector>
 
 using namespace Tamber;
 namespace Fixtures = Tamber::Tests::Fixtures;
 
 Q_DECLARE_METATYPE(GpgME::UserID)
+Q_DECLARE_METATYPE(GpgME::UserID::Signature)
+Q_DECLARE_METATYPE(Tamber::CertificationRevocability)
 
 namespace
 {
@@ -49,6 +58,31 @@ GpgME::UserID::Signature certificationBy(const GpgME::UserID &userId, const char
         }
     }
     return GpgME::UserID::Signature();
+}
+
+// Every key and certificate of the home, as the key cache lists them.
+std::vector<GpgME::Key> allFixtureKeys()
+{
+    std::vector<GpgME::Key> keys = Tests::listKeys(GpgME::OpenPGP, fullListing);
+    const std::vector<GpgME::Key> certificates = Tests::listKeys(GpgME::CMS, GpgME::WithSecret);
+    keys.insert(keys.end(), certificates.begin(), certificates.end());
+    return keys;
+}
+
+// The certification of the user ID that was not made with the user ID's own key.
+GpgME::UserID::Signature certificationByAnotherKey(const GpgME::UserID &userId)
+{
+    for (const GpgME::UserID::Signature &signature : userId.signatures()) {
+        if (qstrcmp(signature.signerKeyID(), userId.parent().keyID()) != 0) {
+            return signature;
+        }
+    }
+    return GpgME::UserID::Signature();
+}
+
+gpgme_error_t statusError(gpgme_err_code_t code)
+{
+    return gpgme_err_make(GPG_ERR_SOURCE_GPGME, code);
 }
 
 constexpr char keyIdA[] = "AAAAAAAAAAAAAAAA";
@@ -429,6 +463,323 @@ private Q_SLOTS:
         QVERIFY(!canRevokeUserID(uid));
         QVERIFY(userIDsAreEqual(uid, uid));
     }
+    // The cache lists the home once; the tests below change its content only for a moment.
+    void cacheIsListed()
+    {
+        mCache = KeyCache::instance();
+        QVERIFY(mCache->keys().size() >= std::size(Fixtures::OpenPGP::all));
+        QVERIFY(mCache->initialized());
+    }
+
+    void certificationRevocability_data()
+    {
+        QTest::addColumn<GpgME::UserID::Signature>("certification");
+        QTest::addColumn<CertificationRevocability>("revocability");
+
+        using namespace Fixtures;
+        const GpgME::UserID rita = listed(OpenPGP::rita).userID(0);
+        QTest::newRow("rita, certified by own") << certificationBy(rita, OpenPGP::own.keyId) << RevokeAllowed;
+        QTest::newRow("nina, certified locally by own") << certificationBy(listed(OpenPGP::nina).userID(0), OpenPGP::own.keyId) << RevokeAllowed;
+        QTest::newRow("rita's self-signature, no secret key") << certificationBy(rita, OpenPGP::rita.keyId) << RevokeSignerNotOwned;
+        const GpgME::UserID own = listed(OpenPGP::own).userID(0);
+        QTest::newRow("own's self-signature") << certificationBy(own, OpenPGP::own.keyId) << RevokeSelfCertification;
+        QTest::newRow("bruno, signer not in the cache") << certificationByAnotherKey(listed(OpenPGP::bruno).userID(0)) << RevokeSignerNotOwned;
+        QTest::newRow("null certification") << GpgME::UserID::Signature() << RevokeSignerNotOwned;
+    }
+    void certificationRevocability()
+    {
+        QFETCH(GpgME::UserID::Signature, certification);
+        QFETCH(CertificationRevocability, revocability);
+        QCOMPARE(userCanRevokeCertification(certification), revocability);
+    }
+
+    // Certifications in states that the fixtures do not have, made with the user's key.
+    void handBuiltCertificationRevocability_data()
+    {
+        QTest::addColumn<QByteArray>("signer");
+        QTest::addColumn<bool>("revocation");
+        QTest::addColumn<bool>("expired");
+        QTest::addColumn<bool>("invalid");
+        QTest::addColumn<CertificationRevocability>("revocability");
+
+        const QByteArray own(Fixtures::OpenPGP::own.keyId);
+        QTest::newRow("valid") << own << false << false << false << RevokeAllowed;
+        QTest::newRow("revocation") << own << true << false << false << RevokeAlreadyRevocation;
+        QTest::newRow("expired") << own << false << true << false << RevokeCertificationExpired;
+        QTest::newRow("invalid") << own << false << false << true << RevokeCertificationInvalid;
+        QTest::newRow("expired revocation") << own << true << true << true << RevokeAlreadyRevocation;
+        QTest::newRow("expired and invalid") << own << false << true << true << RevokeCertificationExpired;
+        // The signer decides first.
+        QTest::newRow("expired, signer not in the cache") << QByteArray(keyIdB) << false << true << false << RevokeSignerNotOwned;
+        QTest::newRow("expired, signer without secret key") << QByteArray(Fixtures::OpenPGP::rita.keyId) << false << true << false
+                                                            << RevokeSignerNotOwned;
+        QTest::newRow("by fingerprint") << QByteArray(Fixtures::OpenPGP::own.fingerprint) << false << false << false << RevokeAllowed;
+    }
+    void handBuiltCertificationRevocability()
+    {
+        QFETCH(QByteArray, signer);
+        QFETCH(bool, revocation);
+        QFETCH(bool, expired);
+        QFETCH(bool, invalid);
+        QFETCH(CertificationRevocability, revocability);
+
+        HandBuiltKey built;
+        built.addSubkey(keyIdA, fingerprintA);
+        gpgme_user_id_t userId = built.addUserId("User <user@example.com>");
+        gpgme_key_sig_t certification = built.addSignature(userId, signer.constData(), 100, revocation ? 0x30 : 0x10);
+        certification->expired = expired;
+        certification->invalid = invalid;
+        QCOMPARE(userCanRevokeCertification(built.key().userID(0).signature(0)), revocability);
+    }
+
+    // Secret keys in the cache that cannot make certifications.
+    void signerCannotCertify_data()
+    {
+        QTest::addColumn<bool>("primaryCanCertify");
+        QTest::addColumn<bool>("primarySecret");
+        QTest::addColumn<CertificationRevocability>("revocability");
+        QTest::newRow("can certify") << true << true << RevokeAllowed;
+        QTest::newRow("no certification capability") << false << true << RevokeSignerCannotCertify;
+        QTest::newRow("primary secret key missing") << true << false << RevokeSignerCannotCertify;
+    }
+    void signerCannotCertify()
+    {
+        QFETCH(bool, primaryCanCertify);
+        QFETCH(bool, primarySecret);
+        QFETCH(CertificationRevocability, revocability);
+
+        constexpr char signerKeyId[] = "CCCCCCCCCCCCCCCC";
+        HandBuiltKey signer;
+        gpgme_subkey_t primary = signer.addSubkey(signerKeyId, "0123456789ABCDEF0123456789ABCDEFCCCCCCCC");
+        primary->can_certify = primaryCanCertify;
+        primary->can_sign = 1;
+        primary->secret = primarySecret;
+        gpgme_subkey_t encryption = signer.addSubkey("DDDDDDDDDDDDDDDD", "0123456789ABCDEF0123456789ABCDEFDDDDDDDD");
+        encryption->can_encrypt = encryption->secret = 1;
+        signer.record()->secret = 1;
+        signer.addUserId("Signer <signer@example.com>");
+
+        HandBuiltKey certified;
+        certified.addSubkey(keyIdA, fingerprintA);
+        certifyNewUserId(certified, signerKeyId);
+        KeyCache::mutableInstance()->insert(signer.key());
+        const CertificationRevocability result = userCanRevokeCertification(certified.key().userID(0).signature(0));
+        KeyCache::mutableInstance()->remove(signer.key(), KeyCache::SilentChange);
+        QCOMPARE(result, revocability);
+    }
+
+    void userCanRevokeSomeCertification_data()
+    {
+        QTest::addColumn<GpgME::UserID>("userId");
+        QTest::addColumn<bool>("revocable");
+        QTest::addColumn<bool>("warns");
+
+        using namespace Fixtures;
+        QTest::newRow("rita, certified by own") << listed(OpenPGP::rita).userID(0) << true << false;
+        QTest::newRow("own, self-signature only") << listed(OpenPGP::own).userID(0) << false << false;
+        QTest::newRow("bruno, signer missing") << listed(OpenPGP::bruno).userID(0) << false << false;
+        QTest::newRow("listed without certifications") << Tests::fixtureKey(OpenPGP::rita).userID(0) << false << true;
+        QTest::newRow("null user ID") << GpgME::UserID() << false << true;
+    }
+    void userCanRevokeSomeCertification()
+    {
+        QFETCH(GpgME::UserID, userId);
+        QFETCH(bool, revocable);
+        QFETCH(bool, warns);
+        const LibraryLogCapture log;
+        QCOMPARE(userCanRevokeCertifications(userId), revocable);
+        QCOMPARE(log.contains(QStringLiteral("userCanRevokeCertifications - Error: Signatures of user ID")), warns);
+        if (warns && userId.id()) {
+            QVERIFY(log.contains(QString::fromUtf8(userId.id())));
+        }
+    }
+
+    void certifiedByUser_data()
+    {
+        QTest::addColumn<GpgME::UserID>("userId");
+        QTest::addColumn<bool>("certified");
+        QTest::addColumn<QString>("warning");
+
+        using namespace Fixtures;
+        const QString none;
+        QTest::newRow("rita, exportable certification by own") << listed(OpenPGP::rita).userID(0) << true << none;
+        QTest::newRow("nina, local certification by own") << listed(OpenPGP::nina).userID(0) << false << none;
+        QTest::newRow("bruno, signer missing") << listed(OpenPGP::bruno).userID(0) << false << none;
+        QTest::newRow("mia, self-signed, not trusted") << listed(OpenPGP::mia).userID(0) << false << none;
+        // The user's own key is ultimately trusted, and so is its self-signature.
+        QTest::newRow("own, self-signature") << listed(OpenPGP::own).userID(0) << true << none;
+        QTest::newRow("S/MIME certificate") << Tests::fixtureKey(CMS::carla).userID(0) << false
+                                            << QStringLiteral("userIDIsCertifiedByUser not called with OpenPGP key");
+        QTest::newRow("listed without certifications") << Tests::fixtureKey(OpenPGP::rita).userID(0) << false
+                                                       << QStringLiteral("userIDIsCertifiedByUser - Error: Signatures of user ID");
+    }
+    void certifiedByUser()
+    {
+        QFETCH(GpgME::UserID, userId);
+        QFETCH(bool, certified);
+        QFETCH(QString, warning);
+        const LibraryLogCapture log;
+        QCOMPARE(userIDIsCertifiedByUser(userId), certified);
+        if (warning.isEmpty()) {
+            QVERIFY(!log.contains(QStringLiteral("userIDIsCertifiedByUser")));
+        } else {
+            QVERIFY2(log.contains(warning), qPrintable(log.lines().join(QLatin1Char('\n'))));
+        }
+    }
+
+    // Which certifications by the ultimately trusted key count.
+    void certifiedByUserCertificationKinds_data()
+    {
+        QTest::addColumn<unsigned int>("sigClass");
+        QTest::addColumn<bool>("exportable");
+        QTest::addColumn<bool>("expired");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("certified");
+
+        QTest::newRow("generic, 0x10") << 0x10U << true << false << int(GPG_ERR_NO_ERROR) << true;
+        QTest::newRow("positive, 0x13") << 0x13U << true << false << int(GPG_ERR_NO_ERROR) << true;
+        QTest::newRow("casual, 0x12") << 0x12U << true << false << int(GPG_ERR_NO_ERROR) << true;
+        QTest::newRow("subkey binding, 0x18") << 0x18U << true << false << int(GPG_ERR_NO_ERROR) << false;
+        QTest::newRow("revocation, 0x30") << 0x30U << true << false << int(GPG_ERR_NO_ERROR) << false;
+        QTest::newRow("local") << 0x10U << false << false << int(GPG_ERR_NO_ERROR) << false;
+        QTest::newRow("expired") << 0x10U << true << true << int(GPG_ERR_NO_ERROR) << false;
+        QTest::newRow("bad signature") << 0x10U << true << false << int(GPG_ERR_BAD_SIGNATURE) << false;
+    }
+    void certifiedByUserCertificationKinds()
+    {
+        QFETCH(unsigned int, sigClass);
+        QFETCH(bool, exportable);
+        QFETCH(bool, expired);
+        QFETCH(int, status);
+        QFETCH(bool, certified);
+
+        HandBuiltKey built;
+        built.addSubkey(keyIdA, fingerprintA);
+        gpgme_user_id_t userId = built.addUserId("User <user@example.com>");
+        gpgme_key_sig_t certification = built.addSignature(userId, Fixtures::OpenPGP::own.keyId, 100, sigClass);
+        certification->exportable = exportable;
+        certification->expired = expired;
+        certification->status = statusError(gpgme_err_code_t(status));
+        QCOMPARE(userIDIsCertifiedByUser(built.key().userID(0)), certified);
+    }
+
+    void remoteKeys_data()
+    {
+        QTest::addColumn<QByteArray>("fingerprint");
+        QTest::addColumn<unsigned int>("mode");
+        QTest::addColumn<bool>("remote");
+
+        const QByteArray cached(Fixtures::OpenPGP::rita.fingerprint);
+        QTest::newRow("cached, listed locally") << cached << unsigned(GpgME::Local | GpgME::Validate) << false;
+        QTest::newRow("cached, listed externally only") << cached << unsigned(GpgME::Extern) << true;
+        QTest::newRow("cached, external with other modes") << cached << unsigned(GpgME::Extern | GpgME::Signatures) << false;
+        QTest::newRow("cached, located") << cached << unsigned(GpgME::Locate) << false;
+        QTest::newRow("not cached") << QByteArray(fingerprintA) << unsigned(GpgME::Local) << true;
+        // The cache compares fingerprints exactly.
+        QTest::newRow("cached, in lower case") << cached.toLower() << unsigned(GpgME::Local) << true;
+        QTest::newRow("no fingerprint") << QByteArray() << unsigned(GpgME::Local) << true;
+    }
+    void remoteKeys()
+    {
+        QFETCH(QByteArray, fingerprint);
+        QFETCH(unsigned int, mode);
+        QFETCH(bool, remote);
+
+        HandBuiltKey built(GPGME_PROTOCOL_OpenPGP, gpgme_keylist_mode_t(mode));
+        built.addSubkey(keyIdA, fingerprint.isNull() ? nullptr : fingerprint.constData());
+        QCOMPARE(isRemoteKey(built.key()), remote);
+    }
+
+    void remoteKeysOfListings()
+    {
+        QVERIFY(!isRemoteKey(listed(Fixtures::OpenPGP::rita)));
+        QVERIFY(!isRemoteKey(Tests::fixtureKey(Fixtures::CMS::root)));
+        QVERIFY(isRemoteKey(GpgME::Key()));
+    }
+
+    void certificationKeyOfTheUser()
+    {
+        QVERIFY(userHasCertificationKey());
+        const std::vector<GpgME::Key> all = allFixtureKeys();
+        // Only an S/MIME secret key and a public key: nothing to certify with.
+        KeyCache::mutableInstance()->refresh({listed(Fixtures::OpenPGP::rita), Tests::fixtureKey(Fixtures::CMS::both, GpgME::WithSecret)});
+        const bool withoutOpenPGPSecretKey = userHasCertificationKey();
+        const bool remoteWhenNotCached = isRemoteKey(listed(Fixtures::OpenPGP::own));
+        KeyCache::mutableInstance()->refresh({listed(Fixtures::OpenPGP::sam)});
+        const bool withSignOnlyKey = userHasCertificationKey();
+        KeyCache::mutableInstance()->refresh({});
+        const bool emptyCache = userHasCertificationKey();
+        const bool remoteInEmptyCache = isRemoteKey(listed(Fixtures::OpenPGP::rita));
+        KeyCache::mutableInstance()->refresh(all);
+
+        QVERIFY(!withoutOpenPGPSecretKey);
+        QVERIFY(remoteWhenNotCached);
+        // Sam's key cannot encrypt, but it can certify.
+        QVERIFY(withSignOnlyKey);
+        QVERIFY(!emptyCache);
+        QVERIFY(remoteInEmptyCache);
+        QVERIFY(userHasCertificationKey());
+    }
+
+    void missingSigners()
+    {
+        const GpgME::Key bruno = listed(Fixtures::OpenPGP::bruno);
+        const GpgME::UserID::Signature unknown = certificationByAnotherKey(bruno.userID(0));
+        QCOMPARE(unknown.status(), GpgME::UserID::Signature::NoPublicKey);
+        const std::set<QString> expected{QString::fromLatin1(unknown.signerKeyID())};
+
+        QCOMPARE(getMissingSignerKeyIds(allFixtureKeys()), expected);
+        QCOMPARE(getMissingSignerKeyIds(std::vector<GpgME::Key>{bruno, bruno}), expected);
+        QCOMPARE(getMissingSignerKeyIds(bruno.userIDs()), expected);
+        QVERIFY(getMissingSignerKeyIds(listed(Fixtures::OpenPGP::rita).userIDs()).empty());
+        // Without certifications in the listing there is nothing to report.
+        QVERIFY(getMissingSignerKeyIds(std::vector<GpgME::Key>{Tests::fixtureKey(Fixtures::OpenPGP::bruno)}).empty());
+        QVERIFY(getMissingSignerKeyIds(std::vector<GpgME::Key>{}).empty());
+    }
+
+    void missingSignersOfHandBuiltKeys()
+    {
+        HandBuiltKey built;
+        built.addSubkey(keyIdA, fingerprintA);
+        gpgme_user_id_t first = built.addUserId("First <first@example.com>");
+        gpgme_user_id_t second = built.addUserId("Second <second@example.com>");
+        gpgme_user_id_t revoked = built.addUserId("Revoked <revoked@example.com>");
+        revoked->revoked = 1;
+        const auto certify = [&built](gpgme_user_id_t userId, const char *signer, gpgme_err_code_t status) {
+            built.addSignature(userId, signer, 100, 0x10)->status = statusError(status);
+        };
+        // Missing twice, on two user IDs: listed once.
+        certify(first, keyIdB, GPG_ERR_NO_PUBKEY);
+        certify(second, keyIdB, GPG_ERR_NO_PUBKEY);
+        // Another status, a key the cache has, no signer ID at all, a revoked user ID: not listed.
+        certify(first, "CCCCCCCCCCCCCCCC", GPG_ERR_SIG_EXPIRED);
+        certify(second, Fixtures::OpenPGP::own.keyId, GPG_ERR_NO_PUBKEY);
+        certify(second, nullptr, GPG_ERR_NO_PUBKEY);
+        certify(second, "", GPG_ERR_NO_PUBKEY);
+        certify(revoked, "DDDDDDDDDDDDDDDD", GPG_ERR_NO_PUBKEY);
+        certify(first, "0000000000000001", GPG_ERR_NO_PUBKEY);
+
+        const std::set<QString> expected{QStringLiteral("0000000000000001"), QString::fromLatin1(keyIdB)};
+        QCOMPARE(getMissingSignerKeyIds(built.key().userIDs()), expected);
+        QCOMPARE(getMissingSignerKeyIds(std::vector<GpgME::Key>{built.key()}), expected);
+        built.record()->expired = 1;
+        QVERIFY(getMissingSignerKeyIds(std::vector<GpgME::Key>{built.key()}).empty());
+        QCOMPARE(getMissingSignerKeyIds(built.key().userIDs()), expected);
+    }
+
+    void cleanupTestCase()
+    {
+        mCache.reset();
+    }
+
+private:
+    // A user ID certified by the signer.
+    static void certifyNewUserId(HandBuiltKey &key, const char *signer)
+    {
+        key.addSignature(key.addUserId("Certified <certified@example.com>"), signer, 100, 0x10);
+    }
+
+    std::shared_ptr<const KeyCache> mCache;
 };
 
 TAMBER_TEST_MAIN_WITH_KEYS(KeyHelpersTest)
