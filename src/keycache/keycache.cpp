@@ -245,11 +245,6 @@ void KeyCache::Private::refreshJobDone(const GpgME::KeyListResult &result)
     }
 }
 
-void KeyCache::Private::updateGroups()
-{
-    // The key groups are emptied and read again here, after every completed listing.
-}
-
 void KeyCache::Private::endWaits()
 {
     for (QEventLoop *loop : waitingLoops) {

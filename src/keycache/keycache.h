@@ -13,6 +13,7 @@
 #pragma once
 
 #include "keycache/cardkeylocation.h"
+#include "keycache/keygroup.h"
 
 #include <qgpgme/metatypes.h>
 
@@ -22,16 +23,24 @@
 
 #include <QFlags>
 #include <QObject>
+#include <QString>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+namespace GpgME
+{
+class DecryptionResult;
+class Signature;
+class VerificationResult;
+}
+
 namespace Tamber
 {
 class FileSystemWatcher;
 class KeyCacheAutoRefreshSuspension;
-class KeyGroup;
+class KeyGroupConfig;
 
 class KeyCache : public QObject
 {
@@ -122,6 +131,26 @@ public:
     // subkey's key was last inserted; never waits and never reads files.
     std::vector<CardKeyLocation> cardsForSubkey(const GpgME::Subkey &subkey) const;
 
+    // Lookups for the encryption and signing front ends (keycache_mailbox.cpp).
+    //
+    // The keys for the address (case-insensitive) that may sign (secret, not revoked, expired,
+    // disabled or invalid, and able to sign now) or encrypt (likewise, and able to encrypt now), of
+    // either protocol, in index order; an empty address gives none at once. Each key left out is
+    // named with its reason in a debug line.
+    std::vector<GpgME::Key> findSigningKeysByMailbox(const QString &mb) const;
+    std::vector<GpgME::Key> findEncryptionKeysByMailbox(const QString &mb) const;
+    // The best key for the address ("<...>" and letter case do not matter), the protocol
+    // (UnknownProtocol for either) and the usage: a usable user ID of high validity on a key that
+    // has not expired, the newer usable subkey deciding between equals. It may be expired or
+    // otherwise unusable when nothing better exists, so callers judge the key they get.
+    GpgME::Key findBestByMailBox(const char *addr, GpgME::Protocol proto, KeyUsage usage) const;
+    // The key that made the signature, or a null key.
+    GpgME::Key findSigner(const GpgME::Signature &signature) const;
+    // One entry per signature, in order, null keys included.
+    std::vector<GpgME::Key> findSigners(const GpgME::VerificationResult &result) const;
+    // The cached keys the message was encrypted to, sorted by fingerprint without repeats.
+    std::vector<GpgME::Key> findRecipients(const GpgME::DecryptionResult &result) const;
+
     // A refresh has completed (whether or not its listings succeeded); never waits.
     bool initialized() const;
     // No key of another protocol than OpenPGP was ever inserted.
@@ -149,6 +178,39 @@ public:
     // Listings with signatures and their notations (after the first one).
     void enableRemarks(bool enable);
     bool remarksEnabled() const;
+
+    // Key groups (keycache_groups.cpp): gpg's "group" option and the application's own groups
+    // from the group store, read after every completed listing while groups are enabled. Only
+    // groups with the source ApplicationConfig can be added, changed or removed; every change is
+    // written to the store first and then announced with the group signal and keysMayHaveChanged().
+    //
+    // Off by default. On an initialised cache the groups are emptied and, when enabled, read again.
+    void setGroupsEnabled(bool enabled);
+    // The store of the application's groups; read at the next completed listing.
+    void setGroupConfig(const std::shared_ptr<KeyGroupConfig> &groupConfig);
+    // gpg's groups by name, then the store's in its order; waits for the first listing.
+    std::vector<KeyGroup> groups() const;
+    // The first group of any source with the id, or a null group; never waits.
+    KeyGroup group(const QString &id) const;
+    // The groups with the source ApplicationConfig; never waits.
+    std::vector<KeyGroup> configurableGroups() const;
+    // Makes the application's groups those given: removes, rewrites and adds groups by id, with a
+    // signal each, then emits keysMayHaveChanged() once.
+    void saveConfigurableGroups(const std::vector<KeyGroup> &groups);
+    // Each returns whether the store and the list were changed.
+    bool insert(const KeyGroup &group);
+    bool update(const KeyGroup &group);
+    bool remove(const KeyGroup &group);
+    // The first group with the name (exact) whose keys all have the protocol (UnknownProtocol: any)
+    // and some subkey with the usage; an empty group fits any. A null group when none fits.
+    KeyGroup findGroup(const QString &name, GpgME::Protocol protocol, KeyUsage usage) const;
+    // The keys of every group with the name, in fingerprint order without repeats; never waits.
+    std::vector<GpgME::Key> getGroupKeys(const QString &groupName) const;
+    // Fills the cache with the keys instead of a listing and stops automatic refreshes (the refresh
+    // interval becomes 0); the cache counts as initialised. The groups stay as they are.
+    void setKeys(const std::vector<GpgME::Key> &keys);
+    // Replaces the groups (until the next completed listing) without touching the store.
+    void setGroups(const std::vector<KeyGroup> &groups);
 
     // While some holder keeps the returned object, no automatic refresh (timer or watcher) runs;
     // explicit reloads still do. All holders share one suspension.

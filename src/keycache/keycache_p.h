@@ -4,6 +4,7 @@
 #include "keycache/cardkeylocation.h"
 #include "keycache/keycache.h"
 #include "keycache/keycacheindexes_p.h"
+#include "keycache/keygroup.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -18,6 +19,7 @@ class QEventLoop;
 namespace Tamber
 {
 class FileSystemWatcher;
+class KeyGroupConfig;
 
 class KeyCache::Private
 {
@@ -77,6 +79,22 @@ public:
     const GpgME::Subkey *subkeyByKeyGrip(const char *grip, GpgME::Protocol protocol) const;
     std::vector<GpgME::Subkey> subkeysByKeyGrip(const char *grip, GpgME::Protocol protocol) const;
 
+    // Key groups (keycache_groups.cpp). updateGroups() empties the list and, when groups are
+    // enabled, reads gpg's groups and then the store's.
+    void readGroupsFromBackendConfig();
+    void readGroupsFromGroupsConfig();
+    KeyGroup writeGroupToGroupsConfig(const KeyGroup &group);
+    bool removeGroupFromGroupsConfig(const KeyGroup &group);
+    bool insert(const KeyGroup &group);
+    bool update(const KeyGroup &group);
+    bool remove(const KeyGroup &group);
+    std::vector<KeyGroup>::iterator findSameGroup(const KeyGroup &group);
+    static bool allKeysAllowUsage(const KeyGroup::Keys &keys, KeyUsage usage);
+
+    // The common body of findSigningKeysByMailbox() (sign) and findEncryptionKeysByMailbox()
+    // (keycache_mailbox.cpp).
+    std::vector<GpgME::Key> find_mailbox(const QString &email, bool sign) const;
+
     void setTimerFromRefreshHours();
     void setWatchersEnabled(bool enable);
     void endWaits();
@@ -97,6 +115,10 @@ public:
     bool remarksOn = false;
     // The key groups are read after every completed listing; see refreshJobDone().
     QHash<QByteArray, std::vector<CardKeyLocation>> cardsByKeyGrip;
+
+    bool groupsEnabled = false;
+    std::shared_ptr<KeyGroupConfig> groupConfig;
+    std::vector<KeyGroup> groups;
 
     std::weak_ptr<KeyCache> self;
     // An explicit reload came while a refresh ran: list again when it ends.
