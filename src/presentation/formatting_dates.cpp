@@ -1,7 +1,7 @@
 #include "presentation/formatting_dates.h"
 
 #include "environment/i18n_p.h"
-#include "keycache/keycache.h"
+#include "environment/keyhelpers.h"
 #include "presentation/formatting_p.h"
 
 #include <QLocale>
@@ -19,15 +19,6 @@ QDateTime Detail::localDateTime(time_t timeStamp)
         return QDateTime();
     }
     return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(seconds));
-}
-
-bool Detail::isRemoteKey(const GpgME::Key &key)
-{
-    if (key.keyListMode() == GpgME::Extern) {
-        return true;
-    }
-    const std::shared_ptr<const KeyCache> cache = KeyCache::instance();
-    return cache->findByFingerprint(key.primaryFingerprint()).isNull();
 }
 
 namespace
@@ -51,7 +42,7 @@ QString unlimitedUnlessGiven(const QString &noExpiration)
 // The cheap test comes first, so that keys with an expiration date never touch the cache.
 bool expirationIsUnknown(const GpgME::Key &key)
 {
-    return primarySubkey(key).expirationTime() == 0 && Detail::isRemoteKey(key);
+    return primarySubkey(key).expirationTime() == 0 && isRemoteKey(key);
 }
 
 template<typename T>

@@ -38,10 +38,3 @@ inline bool wasListedWithValidation(const GpgME::Key &key)
 // 0 (no date) and -1 (GPGME's mark of an unreadable date) give the null QDateTime.
 QDateTime localDateTime(time_t timeStamp);
 }
-
-namespace Tamber::Formatting::Detail
-{
-// Listed from an outside source only (exactly GPGME's external mode), or not held by the key cache.
-// Holds the cache for the call only.
-bool isRemoteKey(const GpgME::Key &key);
-}
