@@ -5,6 +5,8 @@
 #include "environment/i18n_p.h"
 #include "environment/keyhelpers.h"
 #include "environment/librarylog.h"
+#include "presentation/keyfilter.h"
+#include "presentation/keyfiltermanager.h"
 
 #include <qgpgme/cryptoconfig.h>
 #include <zf/zfcolorscheme.h>
@@ -76,12 +78,12 @@ bool wasListedWithValidation(const GpgME::Key &key)
 }
 
 // The display name of the key filter with this id that the user may have configured for the
-// compliance states, or a null string. The key filter manager owns those filters; it builds on
-// this file and is to be asked here once it exists, until then no such filter is known.
+// compliance states, or a null string. The filter is held by copy: a reload of the manager's list
+// while the name is read must not pull it away.
 QString configuredFilterName(const char *filterId)
 {
-    Q_UNUSED(filterId)
-    return QString();
+    const std::shared_ptr<KeyFilter> filter = KeyFilterManager::instance()->keyFilterByID(QString::fromLatin1(filterId));
+    return filter ? filter->name() : QString();
 }
 
 QString stateName(bool compliant)

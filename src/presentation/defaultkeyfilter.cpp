@@ -1,0 +1,399 @@
+#include "presentation/defaultkeyfilter.h"
+
+#include "environment/compliance.h"
+#include "environment/gpgmecompat.h"
+#include "environment/keyhelpers.h"
+
+#include <algorithm>
+
+namespace Tamber
+{
+class DefaultKeyFilter::Private
+{
+public:
+    QColor fgColor;
+    QColor bgColor;
+    QString name;
+    QString icon;
+    QString id;
+    QString description;
+    MatchContexts matchContexts = AnyMatchContext;
+    unsigned int specificity = 0;
+    bool italic = false;
+    bool bold = false;
+    bool strikeOut = false;
+
+    TriState revoked = DoesNotMatter;
+    TriState expired = DoesNotMatter;
+    TriState invalid = DoesNotMatter;
+    TriState disabled = DoesNotMatter;
+    TriState root = DoesNotMatter;
+    TriState canEncrypt = DoesNotMatter;
+    TriState canSign = DoesNotMatter;
+    TriState canCertify = DoesNotMatter;
+    TriState canAuthenticate = DoesNotMatter;
+    TriState hasEncrypt = DoesNotMatter;
+    TriState hasSign = DoesNotMatter;
+    TriState hasCertify = DoesNotMatter;
+    TriState hasAuthenticate = DoesNotMatter;
+    TriState qualified = DoesNotMatter;
+    TriState cardKey = DoesNotMatter;
+    TriState hasSecret = DoesNotMatter;
+    TriState isOpenPGP = DoesNotMatter;
+    TriState wasValidated = DoesNotMatter;
+    TriState isDeVs = DoesNotMatter;
+    TriState isBad = DoesNotMatter;
+    TriState validIfSMIME = DoesNotMatter;
+
+    LevelState ownerTrust = LevelDoesNotMatter;
+    GpgME::Key::OwnerTrust ownerTrustReferenceLevel = GpgME::Key::Unknown;
+    LevelState validity = LevelDoesNotMatter;
+    GpgME::UserID::Validity validityReferenceLevel = GpgME::UserID::Unknown;
+
+    // The criteria from "disabled" to "was validated", which a user ID leaves to its key.
+    bool keyCriteriaPass(const GpgME::Key &key) const;
+};
+
+namespace
+{
+// A state that is neither DoesNotMatter nor Set (a stray number too) wants the property false.
+bool passes(DefaultKeyFilter::TriState state, bool property)
+{
+    if (state == DefaultKeyFilter::DoesNotMatter) {
+        return true;
+    }
+    return state == DefaultKeyFilter::Set ? property : !property;
+}
+
+// Both properties must have the wanted value: a user ID of a revoked key whose own flag is clear
+// passes neither Set nor NotSet of the revoked criterion.
+bool bothPass(DefaultKeyFilter::TriState state, bool first, bool second)
+{
+    if (state == DefaultKeyFilter::DoesNotMatter) {
+        return true;
+    }
+    return state == DefaultKeyFilter::Set ? first && second : !first && !second;
+}
+
+// A stray number is no test at all.
+bool levelPasses(DefaultKeyFilter::LevelState state, int level, int referenceLevel)
+{
+    switch (state) {
+    case DefaultKeyFilter::Is:
+        return level == referenceLevel;
+    case DefaultKeyFilter::IsNot:
+        return level != referenceLevel;
+    case DefaultKeyFilter::IsAtLeast:
+        return level >= referenceLevel;
+    case DefaultKeyFilter::IsAtMost:
+        return level <= referenceLevel;
+    case DefaultKeyFilter::LevelDoesNotMatter:
+        break;
+    }
+    return true;
+}
+
+// Restricted-encryption subkeys on a card serve messages to a group, not the owner's own use of a
+// card, so they do not make the key a card key.
+bool isCardKey(const GpgME::Key &key)
+{
+    const std::vector<GpgME::Subkey> subkeys = key.subkeys();
+    return std::any_of(subkeys.begin(), subkeys.end(), [](const GpgME::Subkey &subkey) {
+        return subkey.isCardKey() && !GpgMECompat::canRenc(subkey);
+    });
+}
+
+// Unlike the other criteria, only its two real states test anything.
+bool cardKeyPasses(DefaultKeyFilter::TriState state, const GpgME::Key &key)
+{
+    if (state != DefaultKeyFilter::Set && state != DefaultKeyFilter::NotSet) {
+        return true;
+    }
+    return passes(state, isCardKey(key));
+}
+
+bool isBadKey(const GpgME::Key &key)
+{
+    return key.isNull() || key.isRevoked() || key.isExpired() || key.isDisabled() || key.isInvalid();
+}
+
+// The user ID's own expiry does not make it bad; its key's does.
+bool isBadUserID(const GpgME::UserID &userID)
+{
+    const GpgME::Key key = userID.parent();
+    return key.isNull() || userID.isNull() || key.isRevoked() || userID.isRevoked() || key.isExpired()
+        || key.isDisabled() || key.isInvalid() || userID.isInvalid();
+}
+
+bool wasListedWithValidation(const GpgME::Key &key)
+{
+    return (key.keyListMode() & GpgME::Validate) != 0;
+}
+
+bool hasFullValidity(const GpgME::UserID &userID)
+{
+    return userID.validity() >= GpgME::UserID::Full;
+}
+}
+
+bool DefaultKeyFilter::Private::keyCriteriaPass(const GpgME::Key &key) const
+{
+    return passes(disabled, key.isDisabled()) //
+        && passes(root, key.isRoot()) //
+        && passes(canEncrypt, key.canEncrypt()) //
+        && passes(canSign, key.canSign()) //
+        && passes(canCertify, key.canCertify()) //
+        && passes(canAuthenticate, key.canAuthenticate()) //
+        && passes(hasEncrypt, GpgMECompat::hasEncrypt(key)) //
+        && passes(hasSign, GpgMECompat::hasSign(key)) //
+        && passes(hasCertify, GpgMECompat::hasCertify(key)) //
+        && passes(hasAuthenticate, GpgMECompat::hasAuthenticate(key)) //
+        && passes(qualified, key.isQualified()) //
+        && cardKeyPasses(cardKey, key) //
+        && passes(hasSecret, key.hasSecret()) //
+        && passes(isOpenPGP, key.protocol() == GpgME::OpenPGP) //
+        && passes(wasValidated, wasListedWithValidation(key));
+}
+
+DefaultKeyFilter::DefaultKeyFilter()
+    : d(new Private)
+{
+}
+
+DefaultKeyFilter::~DefaultKeyFilter() = default;
+
+bool DefaultKeyFilter::matches(const GpgME::Key &key, MatchContexts contexts) const
+{
+    if (!(d->matchContexts & contexts)) {
+        return false;
+    }
+    if (!passes(d->revoked, key.isRevoked()) || !passes(d->expired, key.isExpired())
+        || !passes(d->invalid, key.isInvalid())) {
+        return false;
+    }
+    if (!d->keyCriteriaPass(key)) {
+        return false;
+    }
+    if (!passes(d->isDeVs, DeVSCompliance::keyIsCompliant(key)) || !passes(d->isBad, isBadKey(key))) {
+        return false;
+    }
+    if (key.protocol() == GpgME::CMS && !passes(d->validIfSMIME, hasFullValidity(key.userID(0)))) {
+        return false;
+    }
+    return levelPasses(d->ownerTrust, key.ownerTrust(), d->ownerTrustReferenceLevel)
+        && levelPasses(d->validity, key.userID(0).validity(), d->validityReferenceLevel);
+}
+
+bool DefaultKeyFilter::matches(const GpgME::UserID &userID, MatchContexts contexts) const
+{
+    if (!(d->matchContexts & contexts)) {
+        return false;
+    }
+    const GpgME::Key key = userID.parent();
+    if (!bothPass(d->revoked, key.isRevoked(), userID.isRevoked())
+        || !bothPass(d->expired, key.isExpired(), isExpired(userID))
+        || !bothPass(d->invalid, key.isInvalid(), userID.isInvalid())) {
+        return false;
+    }
+    if (!d->keyCriteriaPass(key)) {
+        return false;
+    }
+    if (!passes(d->isDeVs, DeVSCompliance::userIDIsCompliant(userID)) || !passes(d->isBad, isBadUserID(userID))) {
+        return false;
+    }
+    if (key.protocol() == GpgME::CMS && !passes(d->validIfSMIME, hasFullValidity(userID))) {
+        return false;
+    }
+    return levelPasses(d->ownerTrust, key.ownerTrust(), d->ownerTrustReferenceLevel)
+        && levelPasses(d->validity, userID.validity(), d->validityReferenceLevel);
+}
+
+unsigned int DefaultKeyFilter::specificity() const
+{
+    return d->specificity;
+}
+
+void DefaultKeyFilter::setSpecificity(unsigned int specificity)
+{
+    d->specificity = specificity;
+}
+
+QString DefaultKeyFilter::id() const
+{
+    return d->id;
+}
+
+void DefaultKeyFilter::setId(const QString &id)
+{
+    d->id = id;
+}
+
+KeyFilter::MatchContexts DefaultKeyFilter::availableMatchContexts() const
+{
+    return d->matchContexts;
+}
+
+void DefaultKeyFilter::setMatchContexts(MatchContexts contexts)
+{
+    d->matchContexts = contexts;
+}
+
+QColor DefaultKeyFilter::fgColor() const
+{
+    return d->fgColor;
+}
+
+void DefaultKeyFilter::setFgColor(const QColor &color)
+{
+    d->fgColor = color;
+}
+
+QColor DefaultKeyFilter::bgColor() const
+{
+    return d->bgColor;
+}
+
+void DefaultKeyFilter::setBgColor(const QColor &color)
+{
+    d->bgColor = color;
+}
+
+QString DefaultKeyFilter::name() const
+{
+    return d->name;
+}
+
+void DefaultKeyFilter::setName(const QString &name)
+{
+    d->name = name;
+}
+
+QString DefaultKeyFilter::icon() const
+{
+    return d->icon;
+}
+
+void DefaultKeyFilter::setIcon(const QString &icon)
+{
+    d->icon = icon;
+}
+
+QString DefaultKeyFilter::description() const
+{
+    return d->description;
+}
+
+void DefaultKeyFilter::setDescription(const QString &description)
+{
+    d->description = description;
+}
+
+KeyFilter::FontDescription DefaultKeyFilter::fontDescription() const
+{
+    return FontDescription::create(bold(), italic(), strikeOut());
+}
+
+bool DefaultKeyFilter::bold() const
+{
+    return d->bold;
+}
+
+void DefaultKeyFilter::setBold(bool value)
+{
+    d->bold = value;
+}
+
+bool DefaultKeyFilter::italic() const
+{
+    return d->italic;
+}
+
+void DefaultKeyFilter::setItalic(bool value)
+{
+    d->italic = value;
+}
+
+bool DefaultKeyFilter::strikeOut() const
+{
+    return d->strikeOut;
+}
+
+void DefaultKeyFilter::setStrikeOut(bool value)
+{
+    d->strikeOut = value;
+}
+
+#define TAMBER_TRISTATE_ACCESSORS(getter, setter, field)                                                               \
+    DefaultKeyFilter::TriState DefaultKeyFilter::getter() const                                                        \
+    {                                                                                                                  \
+        return d->field;                                                                                               \
+    }                                                                                                                  \
+    void DefaultKeyFilter::setter(TriState value)                                                                      \
+    {                                                                                                                  \
+        d->field = value;                                                                                              \
+    }
+
+TAMBER_TRISTATE_ACCESSORS(revoked, setRevoked, revoked)
+TAMBER_TRISTATE_ACCESSORS(expired, setExpired, expired)
+TAMBER_TRISTATE_ACCESSORS(invalid, setInvalid, invalid)
+TAMBER_TRISTATE_ACCESSORS(disabled, setDisabled, disabled)
+TAMBER_TRISTATE_ACCESSORS(root, setRoot, root)
+TAMBER_TRISTATE_ACCESSORS(canEncrypt, setCanEncrypt, canEncrypt)
+TAMBER_TRISTATE_ACCESSORS(canSign, setCanSign, canSign)
+TAMBER_TRISTATE_ACCESSORS(canCertify, setCanCertify, canCertify)
+TAMBER_TRISTATE_ACCESSORS(canAuthenticate, setCanAuthenticate, canAuthenticate)
+TAMBER_TRISTATE_ACCESSORS(hasEncrypt, setHasEncrypt, hasEncrypt)
+TAMBER_TRISTATE_ACCESSORS(hasSign, setHasSign, hasSign)
+TAMBER_TRISTATE_ACCESSORS(hasCertify, setHasCertify, hasCertify)
+TAMBER_TRISTATE_ACCESSORS(hasAuthenticate, setHasAuthenticate, hasAuthenticate)
+TAMBER_TRISTATE_ACCESSORS(qualified, setQualified, qualified)
+TAMBER_TRISTATE_ACCESSORS(cardKey, setCardKey, cardKey)
+TAMBER_TRISTATE_ACCESSORS(hasSecret, setHasSecret, hasSecret)
+TAMBER_TRISTATE_ACCESSORS(isOpenPGP, setIsOpenPGP, isOpenPGP)
+TAMBER_TRISTATE_ACCESSORS(wasValidated, setWasValidated, wasValidated)
+TAMBER_TRISTATE_ACCESSORS(isDeVS, setIsDeVs, isDeVs)
+TAMBER_TRISTATE_ACCESSORS(isBad, setIsBad, isBad)
+TAMBER_TRISTATE_ACCESSORS(validIfSMIME, setValidIfSMIME, validIfSMIME)
+
+#undef TAMBER_TRISTATE_ACCESSORS
+
+DefaultKeyFilter::LevelState DefaultKeyFilter::ownerTrust() const
+{
+    return d->ownerTrust;
+}
+
+void DefaultKeyFilter::setOwnerTrust(LevelState state)
+{
+    d->ownerTrust = state;
+}
+
+GpgME::Key::OwnerTrust DefaultKeyFilter::ownerTrustReferenceLevel() const
+{
+    return d->ownerTrustReferenceLevel;
+}
+
+void DefaultKeyFilter::setOwnerTrustReferenceLevel(GpgME::Key::OwnerTrust level)
+{
+    d->ownerTrustReferenceLevel = level;
+}
+
+DefaultKeyFilter::LevelState DefaultKeyFilter::validity() const
+{
+    return d->validity;
+}
+
+void DefaultKeyFilter::setValidity(LevelState state)
+{
+    d->validity = state;
+}
+
+GpgME::UserID::Validity DefaultKeyFilter::validityReferenceLevel() const
+{
+    return d->validityReferenceLevel;
+}
+
+void DefaultKeyFilter::setValidityReferenceLevel(GpgME::UserID::Validity level)
+{
+    d->validityReferenceLevel = level;
+}
+}
