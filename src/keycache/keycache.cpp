@@ -426,6 +426,9 @@ KeyCache::KeyCache(PrivateTag)
     : QObject(nullptr)
     , d(std::make_unique<Private>(this))
 {
+    // The slots' argument types, for queued connections and calls by name.
+    QGpgME::registerMetaTypes();
+    qRegisterMetaType<ReloadOption>();
 }
 
 KeyCache::~KeyCache()

@@ -56,6 +56,7 @@ public:
         IncludeStartKey = 2, // findIssuers puts the given key first
     };
     Q_DECLARE_FLAGS(Options, Option)
+    Q_FLAG(Options)
 
     enum KeyUsage {
         UsageAny = 0,
@@ -64,6 +65,7 @@ public:
         UsageCertify = 3,
         UsageAuthenticate = 4,
     };
+    Q_ENUM(KeyUsage)
 
     enum ReloadOption {
         // A refresh that already runs is left alone.
@@ -71,11 +73,14 @@ public:
         // A refresh that already runs is canceled and a new one started.
         ReloadCancelRunning = 1,
     };
+    // Known to the meta-type system, so that the reload slot can be called queued or by name.
+    Q_ENUM(ReloadOption)
 
     enum Notifications {
         SilentChange = 0,
         AnnounceChange = 1, // emit keysMayHaveChanged()
     };
+    Q_ENUM(Notifications)
 
     // Only the class itself can make the tag: use instance() or mutableInstance().
     explicit KeyCache(PrivateTag);

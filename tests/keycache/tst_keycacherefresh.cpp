@@ -243,6 +243,16 @@ private Q_SLOTS:
         QCOMPARE(cache->keys().size(), keyCount);
     }
 
+    // As a host's queued connection or a script would call it.
+    void reloadQueuedByName()
+    {
+        QSignalSpy done(cache.get(), &KeyCache::keyListingDone);
+        QVERIFY(QMetaObject::invokeMethod(cache.get(), "reload", Qt::QueuedConnection, Q_ARG(GpgME::Protocol, GpgME::OpenPGP),
+                                          Q_ARG(Tamber::KeyCache::ReloadOption, KeyCache::ReloadCancelRunning)));
+        QVERIFY(done.wait(listingTimeout));
+        QCOMPARE(cache->keys().size(), keyCount);
+    }
+
     void missingEngines_data()
     {
         QTest::addColumn<bool>("openPGP");
