@@ -5,6 +5,7 @@
 #include "environment/keyhelpers.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace Tamber
 {
@@ -56,23 +57,31 @@ public:
 
 namespace
 {
+// A property is asked only when its criterion tests it: some (compliance, the subkey capabilities)
+// are far dearer than the test of the state, and most criteria of a filter do not matter.
 // A state that is neither DoesNotMatter nor Set (a stray number too) wants the property false.
-bool passes(DefaultKeyFilter::TriState state, bool property)
+template<typename Subject, typename Property>
+bool passes(DefaultKeyFilter::TriState state, const Subject &subject, Property property)
 {
     if (state == DefaultKeyFilter::DoesNotMatter) {
         return true;
     }
-    return state == DefaultKeyFilter::Set ? property : !property;
+    const bool value = std::invoke(property, subject);
+    return state == DefaultKeyFilter::Set ? value : !value;
 }
 
 // Both properties must have the wanted value: a user ID of a revoked key whose own flag is clear
 // passes neither Set nor NotSet of the revoked criterion.
-bool bothPass(DefaultKeyFilter::TriState state, bool first, bool second)
+template<typename KeyProperty, typename UserIDProperty>
+bool bothPass(DefaultKeyFilter::TriState state, const GpgME::UserID &userID, KeyProperty keyProperty,
+              UserIDProperty userIDProperty)
 {
     if (state == DefaultKeyFilter::DoesNotMatter) {
         return true;
     }
-    return state == DefaultKeyFilter::Set ? first && second : !first && !second;
+    const bool ofKey = std::invoke(keyProperty, userID.parent());
+    const bool ofUserID = std::invoke(userIDProperty, userID);
+    return state == DefaultKeyFilter::Set ? ofKey && ofUserID : !ofKey && !ofUserID;
 }
 
 // A stray number is no test at all.
@@ -109,7 +118,7 @@ bool cardKeyPasses(DefaultKeyFilter::TriState state, const GpgME::Key &key)
     if (state != DefaultKeyFilter::Set && state != DefaultKeyFilter::NotSet) {
         return true;
     }
-    return passes(state, isCardKey(key));
+    return passes(state, key, isCardKey);
 }
 
 bool isBadKey(const GpgME::Key &key)
@@ -125,6 +134,11 @@ bool isBadUserID(const GpgME::UserID &userID)
         || key.isDisabled() || key.isInvalid() || userID.isInvalid();
 }
 
+bool isOpenPGPKey(const GpgME::Key &key)
+{
+    return key.protocol() == GpgME::OpenPGP;
+}
+
 bool wasListedWithValidation(const GpgME::Key &key)
 {
     return (key.keyListMode() & GpgME::Validate) != 0;
@@ -134,25 +148,36 @@ bool hasFullValidity(const GpgME::UserID &userID)
 {
     return userID.validity() >= GpgME::UserID::Full;
 }
+
+bool firstUserIDHasFullValidity(const GpgME::Key &key)
+{
+    return hasFullValidity(key.userID(0));
+}
+
+// The user ID's own expiry as the key helpers judge it, its key's expiry included.
+bool userIDIsExpired(const GpgME::UserID &userID)
+{
+    return isExpired(userID);
+}
 }
 
 bool DefaultKeyFilter::Private::keyCriteriaPass(const GpgME::Key &key) const
 {
-    return passes(disabled, key.isDisabled()) //
-        && passes(root, key.isRoot()) //
-        && passes(canEncrypt, key.canEncrypt()) //
-        && passes(canSign, key.canSign()) //
-        && passes(canCertify, key.canCertify()) //
-        && passes(canAuthenticate, key.canAuthenticate()) //
-        && passes(hasEncrypt, GpgMECompat::hasEncrypt(key)) //
-        && passes(hasSign, GpgMECompat::hasSign(key)) //
-        && passes(hasCertify, GpgMECompat::hasCertify(key)) //
-        && passes(hasAuthenticate, GpgMECompat::hasAuthenticate(key)) //
-        && passes(qualified, key.isQualified()) //
+    return passes(disabled, key, &GpgME::Key::isDisabled) //
+        && passes(root, key, &GpgME::Key::isRoot) //
+        && passes(canEncrypt, key, &GpgME::Key::canEncrypt) //
+        && passes(canSign, key, &GpgME::Key::canSign) //
+        && passes(canCertify, key, &GpgME::Key::canCertify) //
+        && passes(canAuthenticate, key, &GpgME::Key::canAuthenticate) //
+        && passes(hasEncrypt, key, GpgMECompat::hasEncrypt) //
+        && passes(hasSign, key, GpgMECompat::hasSign) //
+        && passes(hasCertify, key, GpgMECompat::hasCertify) //
+        && passes(hasAuthenticate, key, GpgMECompat::hasAuthenticate) //
+        && passes(qualified, key, &GpgME::Key::isQualified) //
         && cardKeyPasses(cardKey, key) //
-        && passes(hasSecret, key.hasSecret()) //
-        && passes(isOpenPGP, key.protocol() == GpgME::OpenPGP) //
-        && passes(wasValidated, wasListedWithValidation(key));
+        && passes(hasSecret, key, &GpgME::Key::hasSecret) //
+        && passes(isOpenPGP, key, isOpenPGPKey) //
+        && passes(wasValidated, key, wasListedWithValidation);
 }
 
 DefaultKeyFilter::DefaultKeyFilter()
@@ -167,17 +192,17 @@ bool DefaultKeyFilter::matches(const GpgME::Key &key, MatchContexts contexts) co
     if (!(d->matchContexts & contexts)) {
         return false;
     }
-    if (!passes(d->revoked, key.isRevoked()) || !passes(d->expired, key.isExpired())
-        || !passes(d->invalid, key.isInvalid())) {
+    if (!passes(d->revoked, key, &GpgME::Key::isRevoked) || !passes(d->expired, key, &GpgME::Key::isExpired)
+        || !passes(d->invalid, key, &GpgME::Key::isInvalid)) {
         return false;
     }
     if (!d->keyCriteriaPass(key)) {
         return false;
     }
-    if (!passes(d->isDeVs, DeVSCompliance::keyIsCompliant(key)) || !passes(d->isBad, isBadKey(key))) {
+    if (!passes(d->isDeVs, key, DeVSCompliance::keyIsCompliant) || !passes(d->isBad, key, isBadKey)) {
         return false;
     }
-    if (key.protocol() == GpgME::CMS && !passes(d->validIfSMIME, hasFullValidity(key.userID(0)))) {
+    if (key.protocol() == GpgME::CMS && !passes(d->validIfSMIME, key, firstUserIDHasFullValidity)) {
         return false;
     }
     return levelPasses(d->ownerTrust, key.ownerTrust(), d->ownerTrustReferenceLevel)
@@ -189,19 +214,19 @@ bool DefaultKeyFilter::matches(const GpgME::UserID &userID, MatchContexts contex
     if (!(d->matchContexts & contexts)) {
         return false;
     }
-    const GpgME::Key key = userID.parent();
-    if (!bothPass(d->revoked, key.isRevoked(), userID.isRevoked())
-        || !bothPass(d->expired, key.isExpired(), isExpired(userID))
-        || !bothPass(d->invalid, key.isInvalid(), userID.isInvalid())) {
+    if (!bothPass(d->revoked, userID, &GpgME::Key::isRevoked, &GpgME::UserID::isRevoked)
+        || !bothPass(d->expired, userID, &GpgME::Key::isExpired, userIDIsExpired)
+        || !bothPass(d->invalid, userID, &GpgME::Key::isInvalid, &GpgME::UserID::isInvalid)) {
         return false;
     }
+    const GpgME::Key key = userID.parent();
     if (!d->keyCriteriaPass(key)) {
         return false;
     }
-    if (!passes(d->isDeVs, DeVSCompliance::userIDIsCompliant(userID)) || !passes(d->isBad, isBadUserID(userID))) {
+    if (!passes(d->isDeVs, userID, DeVSCompliance::userIDIsCompliant) || !passes(d->isBad, userID, isBadUserID)) {
         return false;
     }
-    if (key.protocol() == GpgME::CMS && !passes(d->validIfSMIME, hasFullValidity(userID))) {
+    if (key.protocol() == GpgME::CMS && !passes(d->validIfSMIME, userID, hasFullValidity)) {
         return false;
     }
     return levelPasses(d->ownerTrust, key.ownerTrust(), d->ownerTrustReferenceLevel)

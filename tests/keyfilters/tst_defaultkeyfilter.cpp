@@ -477,6 +477,28 @@ private Q_SLOTS:
         QVERIFY(filterWith(QStringLiteral("isBad"), DefaultKeyFilter::Set)->matches(nullUserId, KeyFilter::AnyMatchContext));
     }
 
+    // A null key or user ID has every property false, except that it is bad and, outside the
+    // compliance mode, compliant; the S/MIME validity is not tested for it.
+    void nullObjectsUnderEveryCriterion_data()
+    {
+        QTest::addColumn<QString>("criterion");
+        for (const auto &entry : criteria()) {
+            QTest::newRow(qPrintable(entry.first)) << entry.first;
+        }
+    }
+    void nullObjectsUnderEveryCriterion()
+    {
+        QFETCH(QString, criterion);
+        const bool propertyTrue = criterion == QLatin1String("isBad") || criterion == QLatin1String("isDeVs");
+        const bool untested = criterion == QLatin1String("validIfSMIME");
+        const auto set = filterWith(criterion, DefaultKeyFilter::Set);
+        const auto notSet = filterWith(criterion, DefaultKeyFilter::NotSet);
+        QCOMPARE(set->matches(GpgME::Key(), KeyFilter::AnyMatchContext), propertyTrue || untested);
+        QCOMPARE(notSet->matches(GpgME::Key(), KeyFilter::AnyMatchContext), !propertyTrue || untested);
+        QCOMPARE(set->matches(GpgME::UserID(), KeyFilter::AnyMatchContext), propertyTrue || untested);
+        QCOMPARE(notSet->matches(GpgME::UserID(), KeyFilter::AnyMatchContext), !propertyTrue || untested);
+    }
+
     // The user ID of an S/MIME certificate is judged by its own validity.
     void validIfSMIMEOnUserIDs_data()
     {
