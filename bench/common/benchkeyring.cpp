@@ -55,7 +55,8 @@ bool writeFile(const QString &path, const QByteArray &content)
 
 QString cachedKeyring(int count, QString *error)
 {
-    const QString cache = QStringLiteral(TAMBER_BENCH_CACHE_DIR);
+    // TAMBER_BENCH_CACHE lets several build folders share one set of generated keyrings.
+    const QString cache = qEnvironmentVariable("TAMBER_BENCH_CACHE", QStringLiteral(TAMBER_BENCH_CACHE_DIR));
     const QString home = cache + QStringLiteral("/keyring-%1").arg(count);
     // Only a finished home is ever renamed to its final name.
     if (QFile::exists(home + QStringLiteral("/complete"))) {

@@ -1,5 +1,6 @@
 // A keyring of many OpenPGP keys for benchmarks, made once and kept under the build folder
-// (bench-cache/keyring-<count>), so that later runs time the library and not the key generation.
+// (bench-cache/keyring-<count>, or under $TAMBER_BENCH_CACHE when that is set), so that later runs
+// time the library and not the key generation.
 //
 // The keys come from one "gpg --batch --gen-key" run of a parameter file: ed25519 primary keys with
 // a cv25519 encryption subkey, every seventh one sign-only, every tenth one expired, all created on
