@@ -3,6 +3,10 @@
 #include <presentation/classify.h>
 #include <presentation/classifyconfig.h>
 
+#include <qgpgme/qbytearraydataprovider.h>
+
+#include <gpgme++/data.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -108,6 +112,7 @@ private Q_SLOTS:
         QTest::newRow("signed message") << "signed.gpg" << (Class::OpenPGP | Class::OpaqueSignature);
         QTest::newRow("clear-signed text") << "clearsigned.asc" << (Class::OpenPGP | Class::OpaqueSignature);
         QTest::newRow("encrypted message") << "message.gpg" << (Class::OpenPGP | Class::CipherText);
+        QTest::newRow("subkey without its primary key") << "subkey.gpg" << (Class::OpenPGP | Class::CipherText);
         QTest::newRow("armored encrypted message") << "message-armored.asc" << (Class::OpenPGP | Class::CipherText);
         QTest::newRow("symmetrically encrypted") << "symmetric.gpg" << (Class::OpenPGP | Class::CipherText);
         QTest::newRow("binary key") << "key.gpg" << (Class::OpenPGP | Class::Certificate);
@@ -120,6 +125,7 @@ private Q_SLOTS:
         QTest::newRow("CMS opaque signature")
             << "cms-opaque.txt.p7m" << (Class::CMS | Class::DetachedSignature | Class::OpaqueSignature | Class::ClearsignedMessage);
         QTest::newRow("CMS enveloped") << "cms-enveloped.txt.p7m" << (Class::CMS | Class::CipherText);
+        QTest::newRow("plain CMS data") << "cms-data.txt.p7m" << (Class::CMS | Class::CipherText);
         // GPGME takes a PEM request for a certificate, and the content decides.
         QTest::newRow("certificate request") << "request.p10" << (Class::CMS | Class::Certificate);
         QTest::newRow("plain text") << "plain.txt" << 0u;
@@ -134,22 +140,46 @@ private Q_SLOTS:
         QCOMPARE(classify(fixture(name)), expected);
     }
 
+    // One fixture for every data type of the content table: the engine must really report that
+    // type for the fixture, or the row would test another one.
     void classifiesContent_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("dataType");
         QTest::addColumn<unsigned int>("expected");
-        QTest::newRow("detached signature") << "data.txt.sig" << (Class::OpenPGP | Class::DetachedSignature);
-        QTest::newRow("key") << "key.asc" << (Class::OpenPGP | Class::Certificate);
-        QTest::newRow("PKCS#12") << "bundle.p12" << (Class::CMS | Class::Binary | Class::ExportedPSM);
-        QTest::newRow("enveloped") << "cms-enveloped.txt.p7m" << (Class::CMS | Class::CipherText);
-        QTest::newRow("text") << "plain.txt" << 0u;
-        QTest::newRow("nothing") << "no-such-fixture" << 0u;
+        QTest::newRow("OpenPGP signed") << "signed.gpg" << int(GpgME::Data::PGPSigned) << (Class::OpenPGP | Class::OpaqueSignature);
+        QTest::newRow("OpenPGP clear-signed")
+            << "clearsigned.asc" << int(GpgME::Data::PGPSigned) << (Class::OpenPGP | Class::OpaqueSignature);
+        QTest::newRow("other OpenPGP") << "subkey.gpg" << int(GpgME::Data::PGPOther) << (Class::OpenPGP | Class::CipherText);
+        QTest::newRow("OpenPGP key") << "key.asc" << int(GpgME::Data::PGPKey) << (Class::OpenPGP | Class::Certificate);
+        QTest::newRow("CMS signed") << "cms-detached.p7s" << int(GpgME::Data::CMSSigned)
+                                    << (Class::CMS | Class::DetachedSignature | Class::OpaqueSignature | Class::ClearsignedMessage);
+        QTest::newRow("CMS encrypted") << "cms-enveloped.txt.p7m" << int(GpgME::Data::CMSEncrypted) << (Class::CMS | Class::CipherText);
+        QTest::newRow("other CMS") << "cms-data.txt.p7m" << int(GpgME::Data::CMSOther) << (Class::CMS | Class::CipherText);
+        QTest::newRow("X.509 certificate") << "cert.der" << int(GpgME::Data::X509Cert) << (Class::CMS | Class::Certificate);
+        QTest::newRow("PKCS#12") << "bundle.p12" << int(GpgME::Data::PKCS12) << (Class::CMS | Class::Binary | Class::ExportedPSM);
+        QTest::newRow("OpenPGP encrypted") << "message.gpg" << int(GpgME::Data::PGPEncrypted) << (Class::OpenPGP | Class::CipherText);
+        QTest::newRow("OpenPGP detached signature")
+            << "data.txt.sig" << int(GpgME::Data::PGPSignature) << (Class::OpenPGP | Class::DetachedSignature);
+        QTest::newRow("text") << "plain.txt" << int(GpgME::Data::Unknown) << 0u;
+        QTest::newRow("mail") << "mail.eml" << int(GpgME::Data::Unknown) << 0u;
     }
     void classifiesContent()
     {
         QFETCH(QString, name);
+        QFETCH(int, dataType);
         QFETCH(unsigned int, expected);
-        QCOMPARE(classifyContent(fixtureContent(name)), expected);
+        const QByteArray content = fixtureContent(name);
+        QVERIFY(!content.isEmpty());
+        QCOMPARE(classifyContent(content), expected);
+        QGpgME::QByteArrayDataProvider provider(content);
+        QCOMPARE(int(GpgME::Data(&provider).type()), dataType);
+    }
+
+    void classifiesNoContent()
+    {
+        QCOMPARE(classifyContent(QByteArray()), 0u);
+        QCOMPARE(classifyContent(QByteArray("\0\0\0", 3)), 0u);
     }
 
     // Content the engine does not know leaves the extension's value.
