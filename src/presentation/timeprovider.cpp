@@ -1,0 +1,6 @@
+#include "presentation/timeprovider.h"
+
+namespace Tamber
+{
+TimeProvider::~TimeProvider() = default;
+}
