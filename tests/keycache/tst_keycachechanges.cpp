@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -385,6 +386,53 @@ private Q_SLOTS:
         // clear() leaves the notes alone.
         cache->clear();
         QCOMPARE(describe(cache->cardsForSubkey(bothSubkey)), bothCards);
+    }
+
+    // The key files hold the secret keys (in the clear for a key without passphrase): with every
+    // debug line of the library on, none of their lines but the "Token" ones may show anywhere.
+    void secretKeyFilesAreNeverLogged()
+    {
+        const GpgME::Key own = pgp(Fixtures::OpenPGP::own);
+        const GpgME::Subkey subkey = encryptionSubkey(own);
+        const QString path = secretKeyFile(subkey);
+        QVERIFY(appendLines(path, "Token: LOGSERIAL OPENPGP.2 - 4711\n"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArrayList secretParts;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (!trimmed.isEmpty() && !trimmed.startsWith("Token")) {
+                secretParts << trimmed << trimmed.mid(trimmed.size() / 2, 12);
+            }
+        }
+        file.close();
+        QVERIFY(!secretParts.isEmpty());
+        // The primary subkey's file is away for a moment, so that the reader has something to say.
+        const QString primaryPath = secretKeyFile(own.subkey(0));
+        QVERIFY(QFile::rename(primaryPath, primaryPath + QStringLiteral(".away")));
+
+        static QStringList messages;
+        messages.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("org.orvo.mox.*=true"));
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            messages << text;
+        });
+        cache->insert(own);
+        cache->refresh({own});
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(QFile::rename(primaryPath + QStringLiteral(".away"), primaryPath));
+
+        QCOMPARE(describe(cache->cardsForSubkey(subkey)).filter(QStringLiteral("LOGSERIAL")),
+                 QStringList{QStringLiteral("LOGSERIAL|OPENPGP.2|4711")});
+        QVERIFY2(!messages.filter(QStringLiteral("Cannot open")).isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+        for (const QString &message : std::as_const(messages)) {
+            // The key's s-expression, "(private-key (ecc ..." or "(protected-private-key (rsa ...".
+            QVERIFY2(!message.contains(QLatin1String("private-key (")), qPrintable(message));
+            for (const QByteArray &part : std::as_const(secretParts)) {
+                QVERIFY2(!message.contains(QString::fromLatin1(part)), qPrintable(message));
+            }
+        }
     }
 };
 
