@@ -5,6 +5,7 @@
 #include "environment/i18n_p.h"
 #include "environment/keyhelpers.h"
 #include "environment/librarylog.h"
+#include "presentation/keydebug.h"
 #include "presentation/keyfilter.h"
 #include "presentation/keyfiltermanager.h"
 
@@ -148,7 +149,7 @@ bool allSubkeysAreCompliant(const GpgME::Key &key)
     }
     const std::vector<GpgME::Subkey> subkeys = key.subkeys();
     if (std::none_of(subkeys.begin(), subkeys.end(), &isUsable)) {
-        qCDebug(TAMBER_LOG) << "allSubkeysAreCompliant" << "No usable subkeys found for key" << key.primaryFingerprint();
+        qCDebug(TAMBER_LOG) << "allSubkeysAreCompliant" << "No usable subkeys found for key" << key;
         return false;
     }
     // Expired, revoked and authentication-only subkeys play no part in compliant operations.

@@ -84,22 +84,39 @@ bool bothPass(DefaultKeyFilter::TriState state, const GpgME::UserID &userID, Key
     return state == DefaultKeyFilter::Set ? ofKey && ofUserID : !ofKey && !ofUserID;
 }
 
-// A stray number is no test at all.
-bool levelPasses(DefaultKeyFilter::LevelState state, int level, int referenceLevel)
+// A stray number is no test at all. The level is asked only for a real test: the validity of a
+// key's first user ID costs a user-ID object, and most filters test no level.
+template<typename Subject, typename Level>
+bool levelPasses(DefaultKeyFilter::LevelState state, const Subject &subject, Level level, int referenceLevel)
 {
     switch (state) {
     case DefaultKeyFilter::Is:
-        return level == referenceLevel;
+        return std::invoke(level, subject) == referenceLevel;
     case DefaultKeyFilter::IsNot:
-        return level != referenceLevel;
+        return std::invoke(level, subject) != referenceLevel;
     case DefaultKeyFilter::IsAtLeast:
-        return level >= referenceLevel;
+        return std::invoke(level, subject) >= referenceLevel;
     case DefaultKeyFilter::IsAtMost:
-        return level <= referenceLevel;
+        return std::invoke(level, subject) <= referenceLevel;
     case DefaultKeyFilter::LevelDoesNotMatter:
         break;
     }
     return true;
+}
+
+int ownerTrustOf(const GpgME::Key &key)
+{
+    return key.ownerTrust();
+}
+
+int validityOfFirstUserID(const GpgME::Key &key)
+{
+    return key.userID(0).validity();
+}
+
+int validityOf(const GpgME::UserID &userID)
+{
+    return userID.validity();
 }
 
 // Restricted-encryption subkeys on a card serve messages to a group, not the owner's own use of a
@@ -205,8 +222,8 @@ bool DefaultKeyFilter::matches(const GpgME::Key &key, MatchContexts contexts) co
     if (key.protocol() == GpgME::CMS && !passes(d->validIfSMIME, key, firstUserIDHasFullValidity)) {
         return false;
     }
-    return levelPasses(d->ownerTrust, key.ownerTrust(), d->ownerTrustReferenceLevel)
-        && levelPasses(d->validity, key.userID(0).validity(), d->validityReferenceLevel);
+    return levelPasses(d->ownerTrust, key, ownerTrustOf, d->ownerTrustReferenceLevel)
+        && levelPasses(d->validity, key, validityOfFirstUserID, d->validityReferenceLevel);
 }
 
 bool DefaultKeyFilter::matches(const GpgME::UserID &userID, MatchContexts contexts) const
@@ -229,8 +246,8 @@ bool DefaultKeyFilter::matches(const GpgME::UserID &userID, MatchContexts contex
     if (key.protocol() == GpgME::CMS && !passes(d->validIfSMIME, userID, hasFullValidity)) {
         return false;
     }
-    return levelPasses(d->ownerTrust, key.ownerTrust(), d->ownerTrustReferenceLevel)
-        && levelPasses(d->validity, userID.validity(), d->validityReferenceLevel);
+    return levelPasses(d->ownerTrust, key, ownerTrustOf, d->ownerTrustReferenceLevel)
+        && levelPasses(d->validity, userID, validityOf, d->validityReferenceLevel);
 }
 
 unsigned int DefaultKeyFilter::specificity() const

@@ -306,7 +306,8 @@ private Q_SLOTS:
         const ActiveMode mode;
         const LibraryLogCapture log;
         QCOMPARE(DeVSCompliance::allSubkeysAreCompliant(built.key()), compliant);
-        QCOMPARE(log.contains(QStringLiteral("allSubkeysAreCompliant No usable subkeys found for key")), logsNoUsableSubkey);
+        // The key follows in its debug form.
+        QCOMPARE(log.contains(QStringLiteral("allSubkeysAreCompliant No usable subkeys found for key GpgME::Key(")), logsNoUsableSubkey);
     }
 
     void keyAndUserIdCompliance_data()
