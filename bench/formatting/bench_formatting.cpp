@@ -1,14 +1,14 @@
 // The display texts of a key list: Formatting::summaryLine, Formatting::toolTip (with the options of
-// the selection widgets) and Formatting::prettyName over every key of a keyring of 10,000 OpenPGP
-// keys, against the floor: a loop that reads the same GPGME fields and turns the texts among them
-// into QStrings.
+// the selection widgets) and Formatting::prettyName over every key of the shared generated keyring
+// (bench/common, 10,000 OpenPGP keys by default), against the floor: a loop that reads the same
+// GPGME fields and turns the texts among them into QStrings.
 //
 //     bench_formatting [number of keys]
 //
-// The first run makes the keyring with one "gpg --batch --gen-key" run (ed25519 keys with a cv25519
-// subkey, no passphrase, a fixed creation date; every third key with a comment) and keeps it in the
-// build folder, as keyring-<number of keys>. Later runs only list it. The program has its own HOME
-// and XDG folders, so no user setting is read.
+// The program has its own HOME and XDG folders, so no user setting is read, and the C locale's
+// English texts (no catalogue lookup finds a translation).
+#include "benchkeyring.h"
+
 #include <presentation/formatting_names.h>
 #include <presentation/formatting_summaries.h>
 #include <presentation/formatting_tooltips.h>
@@ -22,12 +22,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <sys/resource.h>
+
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,112 +40,71 @@ constexpr int rounds = 5;
 // and user IDs.
 constexpr int selectionToolTipFlags = 0x672;
 
-QByteArray keyParameters(int count)
+bool setUpPrivateWorld(const QTemporaryDir &root)
 {
-    QByteArray parameters;
-    for (int index = 1; index <= count; ++index) {
-        const QByteArray number = QByteArray::number(index).rightJustified(5, '0');
-        parameters += "%no-protection\n"
-                      "Key-Type: eddsa\nKey-Curve: ed25519\nKey-Usage: sign,cert\n"
-                      "Subkey-Type: ecdh\nSubkey-Curve: cv25519\nSubkey-Usage: encrypt\n"
-                      "Name-Real: Bench User " + number + "\n";
-        if (index % 3 == 0) {
-            parameters += "Name-Comment: team " + QByteArray::number(index % 7) + "\n";
+    const auto folder = [&root](const char *name) {
+        const QString path = root.path() + QLatin1Char('/') + QLatin1String(name);
+        return QDir().mkpath(path) ? QFile::encodeName(path) : QByteArray();
+    };
+    struct Folder {
+        const char *variable;
+        const char *name;
+    };
+    static constexpr Folder folders[] = {{"HOME", "home"},           {"XDG_CONFIG_HOME", "config"}, {"XDG_CONFIG_DIRS", "sysconfig"},
+                                         {"XDG_STATE_HOME", "state"}, {"XDG_CACHE_HOME", "cache"},   {"XDG_DATA_HOME", "data"}};
+    for (const Folder &each : folders) {
+        const QByteArray path = folder(each.name);
+        if (path.isEmpty()) {
+            return false;
         }
-        parameters += "Name-Email: bench" + number + "@example.org\n"
-                      "Expire-Date: 0\nCreation-Date: 20240101T000000\n%commit\n";
+        qputenv(each.variable, path);
     }
-    return parameters;
+    return true;
 }
 
-int runGnuPG(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1)) {
-        return -1;
-    }
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-// Made once: the marker file is written only after gpg succeeded.
-bool ensureKeyring(const QString &home, int count, QTextStream &out)
-{
-    const QString marker = home + QStringLiteral("/bench-keyring-complete");
-    if (QFile::exists(marker)) {
-        return true;
-    }
-    out << "making a keyring of " << count << " keys in " << home << " (once) ..." << Qt::endl;
-    QDir(home).removeRecursively();
-    if (!QDir().mkpath(home) || !QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        return false;
-    }
-    const QString parameterFile = home + QStringLiteral("/key-parameters");
-    QFile parameters(parameterFile);
-    if (!parameters.open(QIODevice::WriteOnly) || parameters.write(keyParameters(count)) < 0) {
-        return false;
-    }
-    parameters.close();
-    QElapsedTimer timer;
-    timer.start();
-    const int result = runGnuPG(QStringLiteral("gpg"), {QStringLiteral("--homedir"), home, QStringLiteral("--batch"),
-                                                        QStringLiteral("--quiet"), QStringLiteral("--gen-key"), parameterFile});
-    runGnuPG(QStringLiteral("gpgconf"), {QStringLiteral("--homedir"), home, QStringLiteral("--kill"), QStringLiteral("all")});
-    if (result != 0) {
-        out << "gpg failed with " << result << Qt::endl;
-        return false;
-    }
-    out << "made in " << timer.elapsed() / 1000.0 << " s" << Qt::endl;
-    QFile done(marker);
-    return done.open(QIODevice::WriteOnly);
-}
-
-std::vector<GpgME::Key> listKeys(qint64 *nanoseconds)
+std::vector<GpgME::Key> listKeys(QString *error)
 {
     std::vector<GpgME::Key> keys;
     const std::unique_ptr<GpgME::Context> context(GpgME::Context::createForProtocol(GpgME::OpenPGP));
     if (!context) {
+        *error = QStringLiteral("no OpenPGP engine");
         return keys;
     }
+    // With validation, as the key cache lists them: the validity texts need it.
     context->setKeyListMode(GpgME::Local | GpgME::Validate);
-    QElapsedTimer timer;
-    timer.start();
-    GpgME::Error error = context->startKeyListing();
-    while (error.code() == 0) {
-        GpgME::Key key = context->nextKey(error);
-        if (error.code() == 0) {
+    GpgME::Error result = context->startKeyListing(static_cast<const char *>(nullptr), false);
+    while (result.code() == 0) {
+        GpgME::Key key = context->nextKey(result);
+        if (result.code() == 0) {
             keys.push_back(key);
         }
     }
-    context->endKeyListing();
-    *nanoseconds = timer.nsecsElapsed();
+    if (result.code() != GPG_ERR_EOF) {
+        *error = QString::fromLocal8Bit(result.asString());
+    }
     return keys;
 }
 
-QString textOf(const char *text)
+qsizetype textSize(const char *text)
 {
-    return QString::fromUtf8(text);
+    return QString::fromUtf8(text).size();
 }
 
-// The fields the three texts read, turned into QStrings where they are texts; no formatting.
+// The fields the three texts read, the texts among them turned into QStrings; no formatting.
 qsizetype readFields(const GpgME::Key &key)
 {
-    const GpgME::UserID userId = key.userID(0);
-    QString text = textOf(userId.name()) + textOf(userId.email()) + textOf(userId.comment()) + textOf(userId.id())
-        + textOf(key.primaryFingerprint());
-    int validity = 0;
-    for (const GpgME::UserID &each : key.userIDs()) {
-        validity += each.validity() + (each.isRevoked() ? 1 : 0);
+    qsizetype sum = textSize(key.primaryFingerprint()) + textSize(key.keyID());
+    for (const GpgME::UserID &userId : key.userIDs()) {
+        sum += textSize(userId.id()) + textSize(userId.name()) + textSize(userId.email()) + textSize(userId.comment())
+            + userId.validity() + userId.isRevoked() + userId.isInvalid();
     }
     const GpgME::Subkey primary = key.subkey(0);
-    const qint64 dates = qint64(primary.creationTime()) + qint64(primary.expirationTime()) + (primary.neverExpires() ? 1 : 0);
-    const int flags = int(key.isRevoked()) + int(key.isExpired()) + int(key.isDisabled()) + int(key.isInvalid())
-        + int(key.keyListMode()) + int(key.protocol());
-    return text.size() + validity + flags + qsizetype(dates & 0xff);
+    sum += qsizetype(primary.creationTime() & 0xff) + qsizetype(primary.expirationTime() & 0xff) + primary.neverExpires();
+    sum += key.isRevoked() + key.isExpired() + key.isDisabled() + key.isInvalid() + int(key.keyListMode()) + int(key.protocol());
+    return sum;
 }
 
-// The best of several rounds, in nanoseconds.
+// The best of the rounds, in nanoseconds.
 qint64 bestOf(const std::vector<GpgME::Key> &keys, const std::function<qsizetype(const GpgME::Key &)> &work,
               qsizetype *checksum)
 {
@@ -169,41 +128,52 @@ void report(QTextStream &out, const char *label, qint64 nanoseconds, std::size_t
     if (floor > 0) {
         out << ", ratio to the field reads: " << QString::number(double(nanoseconds) / double(floor), 'f', 1);
     }
-    out << Qt::endl;
+    out << "\n";
+}
+
+long peakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 }
 
 int main(int argc, char *argv[])
 {
-    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : defaultKeyCount;
-    QTemporaryDir privateHome;
-    if (!privateHome.isValid()) {
-        return 1;
-    }
-    const QString keyring = QStringLiteral(BENCH_KEYRING_FOLDER "/keyring-%1").arg(count);
-    qputenv("HOME", privateHome.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (privateHome.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_CONFIG_DIRS", (privateHome.path() + QStringLiteral("/etc")).toUtf8());
-    qputenv("XDG_STATE_HOME", (privateHome.path() + QStringLiteral("/state")).toUtf8());
-    qputenv("GNUPGHOME", keyring.toUtf8());
-    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : defaultKeyCount;
     QTextStream out(stdout);
+    QTextStream err(stderr);
 
-    if (!ensureKeyring(keyring, count, out)) {
-        out << "could not make the keyring" << Qt::endl;
+    QString error;
+    const QString home = TamberBench::cachedKeyring(count, &error);
+    if (home.isEmpty()) {
+        err << "bench_formatting: no keyring: " << error << "\n";
         return 1;
     }
+    const QTemporaryDir root;
+    if (!root.isValid() || !setUpPrivateWorld(root)) {
+        err << "bench_formatting: cannot set up the private folders\n";
+        return 1;
+    }
+    qputenv("GNUPGHOME", QFile::encodeName(home));
+    QCoreApplication app(argc, argv);
     GpgME::initializeLibrary();
-    qint64 listing = 0;
-    const std::vector<GpgME::Key> keys = listKeys(&listing);
-    if (keys.empty()) {
-        out << "the keyring lists no keys" << Qt::endl;
+
+    QElapsedTimer listingTimer;
+    listingTimer.start();
+    const std::vector<GpgME::Key> keys = listKeys(&error);
+    const qint64 listing = listingTimer.nsecsElapsed();
+    if (!error.isEmpty() || keys.empty()) {
+        TamberBench::stopAgents(home);
+        err << "bench_formatting: listing failed: " << error << "\n";
         return 1;
     }
 
     qsizetype checksum = 0;
     // The first call reads gpg's options (for the compliance mode) once; keep it out of the figures.
     checksum += Tamber::Formatting::summaryLine(keys.front()).size();
+    TamberBench::stopAgents(home);
 
     const qint64 floor = bestOf(keys, &readFields, &checksum);
     const qint64 summaryLines = bestOf(keys, [](const GpgME::Key &key) {
@@ -216,14 +186,13 @@ int main(int argc, char *argv[])
         return Tamber::Formatting::prettyName(key).size();
     }, &checksum);
 
-    out << "keys: " << keys.size() << " (best of " << rounds << " rounds)" << Qt::endl;
+    out << "keys: " << keys.size() << " (best of " << rounds << " rounds)\n";
     report(out, "gpgme listing (once):        ", listing, keys.size(), 0);
     report(out, "read the same gpgme fields:  ", floor, keys.size(), 0);
     report(out, "summaryLine:                 ", summaryLines, keys.size(), floor);
     report(out, "toolTip (0x672):             ", toolTips, keys.size(), floor);
     report(out, "prettyName:                  ", names, keys.size(), floor);
-    out << "checksum: " << checksum << Qt::endl;
-
-    runGnuPG(QStringLiteral("gpgconf"), {QStringLiteral("--homedir"), keyring, QStringLiteral("--kill"), QStringLiteral("all")});
+    out << "peak memory:                 " << peakMemoryKiB() / 1024 << " MiB\n";
+    out << "(checksum " << checksum % 1000 << ")\n";
     return 0;
 }
