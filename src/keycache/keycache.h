@@ -58,7 +58,7 @@ public:
     Q_DECLARE_FLAGS(Options, Option)
     Q_FLAG(Options)
 
-    enum KeyUsage {
+    enum KeyUsage : int {
         UsageAny = 0,
         UsageSign = 1,
         UsageEncrypt = 2,

@@ -15,7 +15,7 @@ class DefaultKeyFilter : public KeyFilter
 {
 public:
     // The numbers are fixed.
-    enum TriState {
+    enum TriState : int {
         DoesNotMatter = 0,
         Set = 1,
         NotSet = 2,
@@ -23,7 +23,7 @@ public:
 
     // How the tested level must relate to the reference level. Levels compare as the numbers of
     // GpgME::Key::OwnerTrust and GpgME::UserID::Validity (Unknown 0 ... Ultimate 5).
-    enum LevelState {
+    enum LevelState : int {
         LevelDoesNotMatter = 0,
         Is = 1,
         IsNot = 2,
