@@ -38,7 +38,7 @@
 namespace
 {
 constexpr int defaultKeyCount = 10000;
-constexpr int rounds = 5;
+constexpr int rounds = 20;
 
 const char siteFilters[] = "[Key Filter #1]\nName=Disabled\nid=disabled\nis-disabled=true\nforeground-color=128,128,128\n"
                            "font-italic=true\nmatch-contexts=appearance\n"

@@ -98,27 +98,18 @@ public:
     std::unique_ptr<Model> model;
     GpgME::Protocol protocol = GpgME::UnknownProtocol;
 
-    // Visits the filters that the predicate accepts, in list order, until visit returns true.
-    template<typename Matches, typename Visit>
-    void forEachMatchingFilter(const Matches &matches, const Visit &visit) const
-    {
-        for (const std::shared_ptr<KeyFilter> &filter : filters) {
-            if (matches(*filter) && visit(*filter)) {
-                return;
-            }
-        }
-    }
-
-    // A matching filter without a valid colour does not end the search.
+    // A matching filter without a valid colour does not end the search. The colour is looked at
+    // first: it is far cheaper than matching, and most filters set none.
     template<typename Matches>
     QColor firstValidColour(const Matches &matches, Colour which) const
     {
-        QColor result;
-        forEachMatchingFilter(matches, [&result, which](const KeyFilter &filter) {
-            result = colourOf(filter, which);
-            return result.isValid();
-        });
-        return result;
+        for (const std::shared_ptr<KeyFilter> &filter : filters) {
+            const QColor colour = colourOf(*filter, which);
+            if (colour.isValid() && matches(*filter)) {
+                return colour;
+            }
+        }
+        return QColor();
     }
 };
 
@@ -315,14 +306,11 @@ QModelIndex KeyFilterManager::toModelIndex(const std::shared_ptr<KeyFilter> &fil
 QFont KeyFilterManager::font(const GpgME::Key &key, const QFont &baseFont) const
 {
     KeyFilter::FontDescription description;
-    d->forEachMatchingFilter(
-        [&key](const KeyFilter &filter) {
-            return filter.matches(key, KeyFilter::Appearance);
-        },
-        [&description](const KeyFilter &filter) {
-            description = description.resolve(filter.fontDescription());
-            return false;
-        });
+    for (const std::shared_ptr<KeyFilter> &filter : d->filters) {
+        if (filter->matches(key, KeyFilter::Appearance)) {
+            description = description.resolve(filter->fontDescription());
+        }
+    }
     return description.font(baseFont);
 }
 
@@ -364,15 +352,13 @@ QColor KeyFilterManager::bgColor(const GpgME::UserID &userID) const
 
 QIcon KeyFilterManager::icon(const GpgME::Key &key) const
 {
-    QString iconName;
-    d->forEachMatchingFilter(
-        [&key](const KeyFilter &filter) {
-            return filter.matches(key, KeyFilter::Appearance);
-        },
-        [&iconName](const KeyFilter &filter) {
-            iconName = filter.icon();
-            return !iconName.isEmpty();
-        });
-    return iconName.isEmpty() ? QIcon() : QIcon::fromTheme(iconName);
+    // As with the colours, filters without an icon are skipped before they are matched.
+    for (const std::shared_ptr<KeyFilter> &filter : d->filters) {
+        const QString iconName = filter->icon();
+        if (!iconName.isEmpty() && filter->matches(key, KeyFilter::Appearance)) {
+            return QIcon::fromTheme(iconName);
+        }
+    }
+    return QIcon();
 }
 }
