@@ -2,10 +2,13 @@
 
 #include "environment/compliance.h"
 #include "environment/i18n_p.h"
+#include "environment/signaturedata.h"
 #include "presentation/formatting_ids.h"
+#include "presentation/formatting_import.h"
 #include "presentation/formatting_names.h"
 #include "presentation/formatting_p.h"
 #include "presentation/formatting_signatures_p.h"
+#include "presentation/formatting_summaries.h"
 
 #include <QLocale>
 
@@ -130,5 +133,191 @@ const char *summaryToString(GpgME::Signature::Summary summary)
         return "GREEN";
     }
     return "YELLOW";
+}
+
+QString signatureToString(const GpgME::Signature &signature, const GpgME::Key &key)
+{
+    if (signature.isNull()) {
+        return QString();
+    }
+    const GpgME::Signature::Summary summary = signature.summary();
+    const QString error = errorAsString(signature.status());
+    if (!key.isNull()) {
+        const QString signer = nameAndEmailForSummaryLine(key);
+        if (has(summary, GpgME::Signature::Red)) {
+            return zfi18ndS(translationDomain, "Bad signature by %1: %2", signer, error);
+        }
+        if (has(summary, GpgME::Signature::Valid)) {
+            return zfi18ndS(translationDomain, "Good signature by %1.", signer);
+        }
+        return zfi18ndS(translationDomain, "Invalid signature by %1: %2", signer, error);
+    }
+    if (Detail::hasFingerprint(signature)) {
+        const QString fingerprint = Detail::fromLatin1(signature.fingerprint());
+        if (has(summary, GpgME::Signature::Red)) {
+            return zfi18ndS(translationDomain, "Bad signature by unknown certificate %1: %2", fingerprint, error);
+        }
+        if (has(summary, GpgME::Signature::Valid)) {
+            return zfi18ndS(translationDomain, "Good signature by unknown certificate %1.", fingerprint);
+        }
+        return zfi18ndS(translationDomain, "Invalid signature by unknown certificate %1: %2", fingerprint, error);
+    }
+    if (has(summary, GpgME::Signature::Red)) {
+        return zfi18ndS(translationDomain, "Bad signature by an unknown certificate: %1", error);
+    }
+    if (has(summary, GpgME::Signature::Valid)) {
+        return zfi18ndS(translationDomain, "Good signature by an unknown certificate.");
+    }
+    return zfi18ndS(translationDomain, "Invalid signature by an unknown certificate: %1", error);
+}
+
+QString Detail::userIDValiditySentence(GpgME::UserID::Validity validity)
+{
+    switch (validity) {
+    case GpgME::UserID::Unknown:
+        return zfi18ndS(translationDomain, "The signature is valid but the certificate's validity is unknown.");
+    case GpgME::UserID::Never:
+        return zfi18ndS(translationDomain, "The signature is valid but the certificate's validity is <em>not trusted</em>.");
+    case GpgME::UserID::Marginal:
+        return zfi18ndS(translationDomain, "The signature is valid but the trust in the certificate's validity is only marginal.");
+    case GpgME::UserID::Full:
+        return zfi18ndS(translationDomain, "The signature is valid and the certificate's validity is fully trusted.");
+    case GpgME::UserID::Ultimate:
+        return zfi18ndS(translationDomain, "The signature is valid and the certificate's validity is ultimately trusted.");
+    case GpgME::UserID::Undefined:
+        break;
+    }
+    return zfi18ndS(translationDomain, "The signature is valid but the certificate's validity is undefined.");
+}
+
+namespace
+{
+QString info(const char *text)
+{
+    return zfi18ndcS(translationDomain, "@info", text);
+}
+
+QString lineBreak()
+{
+    return QStringLiteral("<br>");
+}
+
+QString notCertifiedKeySentence()
+{
+    return info("The signature is valid but the used key is not certified by you or any trusted person.");
+}
+
+QString notCertifiedCertificateSentence()
+{
+    return info("The signature is valid but the used certificate is not certified by a trustworthy Certificate "
+                "Authority or the Certificate Authority is unknown.");
+}
+
+QString notCertainWarning()
+{
+    return info("<strong>Warning:</strong> It is not certain that the signature belongs to the owner.");
+}
+
+QString noIndicationWarning()
+{
+    return info("<strong>Warning:</strong> There is no indication that the signature belongs to the owner.");
+}
+
+bool isOpenPGP(const GpgME::Key &key)
+{
+    return key.protocol() == GpgME::OpenPGP;
+}
+
+// Who made the signature and when; empty for a null signature.
+QString signatureHeader(const SignatureData &data)
+{
+    const GpgME::Signature &signature = data.signature;
+    if (signature.isNull()) {
+        return QString();
+    }
+    const QDateTime created = signatureCreationTime(signature);
+    if (!data.key.isNull()) {
+        const QString signer = Detail::signerLinkWithKeyID(data.key, data.userID);
+        const QString header = created.isValid()
+            ? zfi18ndcS(translationDomain, "1 is a date", "Signature created on %1 with certificate: %2",
+                        Detail::dateTimeText(created), signer)
+            : zfi18ndS(translationDomain, "Signature created with certificate: %1", signer);
+        return header % Detail::complianceSentence(signature);
+    }
+    const QString fingerprint =
+        QStringLiteral("<br/>") % Detail::certificateLink(signature.fingerprint(), Detail::LinkQuotes::Single);
+    return created.isValid()
+        ? zfi18ndcS(translationDomain, "1 is a date", "Signature created on %1 using an unknown certificate with fingerprint %2",
+                    Detail::dateTimeText(created), fingerprint)
+        : zfi18ndS(translationDomain, "Signature created using an unknown certificate with fingerprint %1", fingerprint);
+}
+
+QString invalidSignatureText(const GpgME::Signature &signature)
+{
+    const GpgME::Signature::Summary summary = signature.summary();
+    QString text = zfi18ndS(translationDomain, "The signature is invalid: %1", Detail::shortSummaryText(summary));
+    if (has(summary, GpgME::Signature::SysError)) {
+        text += QStringLiteral(" (%1)").arg(errorAsString(signature.status()));
+    }
+    return text;
+}
+
+// What the verdict means for the user, after the header.
+QString verdictText(const SignatureData &data)
+{
+    const GpgME::Signature &signature = data.signature;
+    switch (data.status) {
+    case NoSignature:
+        return QString();
+    case CertificateMissing:
+        return zfi18ndS(translationDomain, "You can search the certificate on a keyserver or import it from a file.");
+    case Valid:
+        return data.userID.isNull() ? QString() : Detail::userIDValiditySentence(data.userID.validity());
+    case NotTrusted:
+        if (signature.validity() != GpgME::Signature::Unknown && signature.validity() != GpgME::Signature::Undefined) {
+            return notCertifiedKeySentence() % lineBreak() % notCertainWarning();
+        }
+        return (isOpenPGP(data.key) ? notCertifiedKeySentence() : notCertifiedCertificateSentence()) % lineBreak()
+            % noIndicationWarning();
+    case SignatureExpired:
+        switch (signature.validity()) {
+        case GpgME::Signature::Full:
+        case GpgME::Signature::Ultimate:
+            return info("The signature is valid but it has expired.");
+        case GpgME::Signature::Marginal:
+            return info("The signature is valid but it has expired and the used key is not certified by you or any "
+                        "trusted person.")
+                % lineBreak() % notCertainWarning();
+        case GpgME::Signature::Unknown:
+            return info("The signature is valid but it has expired and the used key is not certified by you or any "
+                        "trusted person.")
+                % lineBreak() % noIndicationWarning();
+        default:
+            return invalidSignatureText(signature);
+        }
+    case CertificateExpired:
+        return info("The signature is valid but the used key has expired.");
+    case CertificateRevoked:
+        return info("The signature is valid but the used key has been revoked.") % lineBreak()
+            % info("<strong>Warning:</strong> This could mean that the signature is forged.") % lineBreak()
+            % (isOpenPGP(data.key) ? info("The used key is not certified by you or any trusted person.")
+                                   : notCertifiedCertificateSentence())
+            % lineBreak() % noIndicationWarning();
+    case NotTrustworthy:
+    case BadSignature:
+    case GeneralError:
+        break;
+    }
+    return invalidSignatureText(signature);
+}
+}
+
+QString prettySignature(const GpgME::Signature &signature, const QString &sender)
+{
+    const SignatureData data = assessSignature(signature, sender);
+    if (data.status == NoSignature) {
+        return QString();
+    }
+    return signatureHeader(data) % QStringLiteral("<br/>") % verdictText(data);
 }
 }

@@ -48,4 +48,8 @@ QString unknownCertificateText();
 // The signer as a key link labelled "name (key ID)", the key ID being that of the key's first
 // subkey; "Unknown certificate" (no link) for a null key.
 QString signerLinkWithKeyID(const GpgME::Key &key, const GpgME::UserID &userId);
+
+// What prettySignature() says of a valid signature, by the validity of the signer's user ID; the
+// "undefined" sentence for undefined and any value it does not know.
+QString userIDValiditySentence(GpgME::UserID::Validity validity);
 }
