@@ -69,11 +69,16 @@ QString Detail::complianceSentence(const GpgME::Signature &signature)
         || !has(signature.summary(), GpgME::Signature::Summary(GpgME::Signature::Valid | GpgME::Signature::Green))) {
         return QString();
     }
-    static constexpr char context[] =
-        "%1 is a placeholder for the name of a compliance mode. E.g. NATO RESTRICTED compliant or VS-NfD compliant";
     const QString name = DeVSCompliance::name(true);
-    const QString sentence = signature.isDeVs() ? zfi18ndcS(translationDomain, context, "The signature is %1.", name)
-                                                : zfi18ndcS(translationDomain, context, "The signature <b>is not</b> %1.", name);
+    const QString sentence = signature.isDeVs()
+        ? zfi18ndcS(translationDomain,
+                    "%1 is a placeholder for the name of a compliance mode. E.g. NATO RESTRICTED compliant or VS-NfD "
+                    "compliant",
+                    "The signature is %1.", name)
+        : zfi18ndcS(translationDomain,
+                    "%1 is a placeholder for the name of a compliance mode. E.g. NATO RESTRICTED compliant or VS-NfD "
+                    "compliant",
+                    "The signature <b>is not</b> %1.", name);
     return QStringLiteral("<br/>") % sentence;
 }
 
@@ -192,11 +197,6 @@ QString Detail::userIDValiditySentence(GpgME::UserID::Validity validity)
 
 namespace
 {
-QString info(const char *text)
-{
-    return zfi18ndcS(translationDomain, "@info", text);
-}
-
 QString lineBreak()
 {
     return QStringLiteral("<br>");
@@ -204,23 +204,34 @@ QString lineBreak()
 
 QString notCertifiedKeySentence()
 {
-    return info("The signature is valid but the used key is not certified by you or any trusted person.");
+    return zfi18ndcS(translationDomain, "@info",
+                     "The signature is valid but the used key is not certified by you or any trusted person.");
 }
 
 QString notCertifiedCertificateSentence()
 {
-    return info("The signature is valid but the used certificate is not certified by a trustworthy Certificate "
-                "Authority or the Certificate Authority is unknown.");
+    return zfi18ndcS(translationDomain, "@info",
+                     "The signature is valid but the used certificate is not certified by a trustworthy Certificate "
+                     "Authority or the Certificate Authority is unknown.");
+}
+
+QString expiredNotCertifiedSentence()
+{
+    return zfi18ndcS(translationDomain, "@info",
+                     "The signature is valid but it has expired and the used key is not certified by you or any "
+                     "trusted person.");
 }
 
 QString notCertainWarning()
 {
-    return info("<strong>Warning:</strong> It is not certain that the signature belongs to the owner.");
+    return zfi18ndcS(translationDomain, "@info",
+                     "<strong>Warning:</strong> It is not certain that the signature belongs to the owner.");
 }
 
 QString noIndicationWarning()
 {
-    return info("<strong>Warning:</strong> There is no indication that the signature belongs to the owner.");
+    return zfi18ndcS(translationDomain, "@info",
+                     "<strong>Warning:</strong> There is no indication that the signature belongs to the owner.");
 }
 
 bool isOpenPGP(const GpgME::Key &key)
@@ -283,26 +294,25 @@ QString verdictText(const SignatureData &data)
         switch (signature.validity()) {
         case GpgME::Signature::Full:
         case GpgME::Signature::Ultimate:
-            return info("The signature is valid but it has expired.");
+            return zfi18ndcS(translationDomain, "@info", "The signature is valid but it has expired.");
         case GpgME::Signature::Marginal:
-            return info("The signature is valid but it has expired and the used key is not certified by you or any "
-                        "trusted person.")
-                % lineBreak() % notCertainWarning();
+            return expiredNotCertifiedSentence() % lineBreak() % notCertainWarning();
         case GpgME::Signature::Unknown:
-            return info("The signature is valid but it has expired and the used key is not certified by you or any "
-                        "trusted person.")
-                % lineBreak() % noIndicationWarning();
+            return expiredNotCertifiedSentence() % lineBreak() % noIndicationWarning();
         default:
             return invalidSignatureText(signature);
         }
     case CertificateExpired:
-        return info("The signature is valid but the used key has expired.");
-    case CertificateRevoked:
-        return info("The signature is valid but the used key has been revoked.") % lineBreak()
-            % info("<strong>Warning:</strong> This could mean that the signature is forged.") % lineBreak()
-            % (isOpenPGP(data.key) ? info("The used key is not certified by you or any trusted person.")
-                                   : notCertifiedCertificateSentence())
-            % lineBreak() % noIndicationWarning();
+        return zfi18ndcS(translationDomain, "@info", "The signature is valid but the used key has expired.");
+    case CertificateRevoked: {
+        const QString notCertified = isOpenPGP(data.key)
+            ? zfi18ndcS(translationDomain, "@info", "The used key is not certified by you or any trusted person.")
+            : notCertifiedCertificateSentence();
+        return zfi18ndcS(translationDomain, "@info", "The signature is valid but the used key has been revoked.")
+            % lineBreak()
+            % zfi18ndcS(translationDomain, "@info", "<strong>Warning:</strong> This could mean that the signature is forged.")
+            % lineBreak() % notCertified % lineBreak() % noIndicationWarning();
+    }
     case NotTrustworthy:
     case BadSignature:
     case GeneralError:
