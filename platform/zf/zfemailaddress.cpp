@@ -1,8 +1,16 @@
 #include "zf/zfemailaddress.h"
 
+#include <QStringTokenizer>
+
 namespace
 {
 using ZfEmailAddress::EmailParseResult;
+
+// Addresses are checked for every user ID a key list shows: ASCII is judged without Unicode tables.
+bool isAsciiLetterOrDigit(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
 
 // RFC 5322's atext outside letters and digits; characters beyond ASCII count as letters.
 bool isAtomCharacter(QChar c)
@@ -10,11 +18,10 @@ bool isAtomCharacter(QChar c)
     if (c.unicode() >= 0x80) {
         return !c.isSpace() && !c.isNonCharacter() && c.category() != QChar::Other_Control;
     }
-    if (c.isLetterOrNumber()) {
+    if (isAsciiLetterOrDigit(c.unicode())) {
         return true;
     }
-    static const QString specials = QStringLiteral("!#$%&'*+-/=?^_`{|}~");
-    return specials.contains(c);
+    return QLatin1String("!#$%&'*+-/=?^_`{|}~").contains(c);
 }
 
 bool isDomainLabelCharacter(QChar c)
@@ -22,11 +29,11 @@ bool isDomainLabelCharacter(QChar c)
     if (c.unicode() >= 0x80) {
         return c.isLetterOrNumber() || c.isMark();
     }
-    return c.isLetterOrNumber() || c == QLatin1Char('-');
+    return isAsciiLetterOrDigit(c.unicode()) || c == QLatin1Char('-');
 }
 
 // "..." with backslash escapes; printable ASCII or any character beyond it inside.
-bool isValidQuotedString(const QString &text)
+bool isValidQuotedString(QStringView text)
 {
     if (text.size() < 2 || !text.startsWith(QLatin1Char('"')) || !text.endsWith(QLatin1Char('"'))) {
         return false;
@@ -47,7 +54,7 @@ bool isValidQuotedString(const QString &text)
     return true;
 }
 
-bool isValidDotAtom(const QString &text, bool (*isAllowed)(QChar))
+bool isValidDotAtom(QStringView text, bool (*isAllowed)(QChar))
 {
     if (text.isEmpty() || text.startsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('.'))
         || text.contains(QLatin1String(".."))) {
@@ -61,7 +68,7 @@ bool isValidDotAtom(const QString &text, bool (*isAllowed)(QChar))
     return true;
 }
 
-bool isValidLocalPart(const QString &localPart)
+bool isValidLocalPart(QStringView localPart)
 {
     if (localPart.startsWith(QLatin1Char('"'))) {
         return isValidQuotedString(localPart);
@@ -69,7 +76,7 @@ bool isValidLocalPart(const QString &localPart)
     return isValidDotAtom(localPart, &isAtomCharacter);
 }
 
-bool isValidDomainLiteral(const QString &domain)
+bool isValidDomainLiteral(QStringView domain)
 {
     for (int i = 1; i < domain.size() - 1; ++i) {
         const QChar c = domain.at(i);
@@ -81,7 +88,7 @@ bool isValidDomainLiteral(const QString &domain)
     return domain.size() > 2;
 }
 
-bool isValidDomain(const QString &domain)
+bool isValidDomain(QStringView domain)
 {
     if (domain.startsWith(QLatin1Char('['))) {
         return domain.endsWith(QLatin1Char(']')) && isValidDomainLiteral(domain);
@@ -89,8 +96,7 @@ bool isValidDomain(const QString &domain)
     if (domain.size() > 253 || !isValidDotAtom(domain, &isDomainLabelCharacter)) {
         return false;
     }
-    const QStringList labels = domain.split(QLatin1Char('.'));
-    for (const QString &label : labels) {
+    for (const QStringView label : QStringTokenizer(domain, QLatin1Char('.'))) {
         if (label.size() > 63 || label.startsWith(QLatin1Char('-')) || label.endsWith(QLatin1Char('-'))) {
             return false;
         }
@@ -132,8 +138,8 @@ EmailParseResult checkAddrSpec(const QString &spec)
     if (atCount > 1) {
         return ZfEmailAddress::TooManyAts;
     }
-    const QString localPart = spec.left(at);
-    const QString domain = spec.mid(at + 1);
+    const QStringView localPart = QStringView(spec).left(at);
+    const QStringView domain = QStringView(spec).mid(at + 1);
     if (localPart.isEmpty()) {
         return ZfEmailAddress::MissingLocalPart;
     }
@@ -195,8 +201,7 @@ private:
             } else if (c == QLatin1Char(',')) {
                 result = ZfEmailAddress::UnexpectedComma;
             } else {
-                result = takePlain(c);
-                ++mPosition;
+                result = takePlain();
             }
             if (result != ZfEmailAddress::AddressOk) {
                 return result;
@@ -205,13 +210,36 @@ private:
         return ZfEmailAddress::AddressOk;
     }
 
-    EmailParseResult takePlain(QChar c)
+    static bool isStructural(QChar c)
     {
-        if (mSawAngleAddress && !c.isSpace()) {
-            return ZfEmailAddress::UnexpectedText;
+        switch (c.unicode()) {
+        case '"':
+        case '(':
+        case ')':
+        case '<':
+        case '>':
+        case ',':
+            return true;
+        default:
+            return false;
         }
-        mPlain.append(c);
-        mRaw.append(c);
+    }
+
+    // The text up to the next quote, parenthesis, bracket or comma; after the address in angle
+    // brackets only blanks may follow.
+    EmailParseResult takePlain()
+    {
+        qsizetype end = mPosition;
+        while (end < mText.size() && !isStructural(mText.at(end))) {
+            if (mSawAngleAddress && !mText.at(end).isSpace()) {
+                return ZfEmailAddress::UnexpectedText;
+            }
+            ++end;
+        }
+        const QStringView run = QStringView(mText).mid(mPosition, end - mPosition);
+        mPlain.append(run);
+        mRaw.append(run);
+        mPosition = end;
         return ZfEmailAddress::AddressOk;
     }
 
@@ -220,7 +248,7 @@ private:
         if (mSawAngleAddress) {
             return ZfEmailAddress::UnexpectedText;
         }
-        const int start = mPosition;
+        const qsizetype start = mPosition;
         ++mPosition;
         while (mPosition < mText.size()) {
             const QChar c = mText.at(mPosition);
@@ -275,24 +303,21 @@ private:
         }
         mSawAngleAddress = true;
         ++mPosition;
+        // The address is the text up to the closing bracket as written, escapes and quotes kept.
+        const qsizetype start = mPosition;
         bool inQuotes = false;
-        QString spec;
         while (mPosition < mText.size()) {
             const QChar c = mText.at(mPosition++);
             if (inQuotes && c == QLatin1Char('\\') && mPosition < mText.size()) {
-                spec.append(c);
-                spec.append(mText.at(mPosition++));
-                continue;
-            }
-            if (c == QLatin1Char('"')) {
+                ++mPosition;
+            } else if (c == QLatin1Char('"')) {
                 inQuotes = !inQuotes;
             } else if (!inQuotes && c == QLatin1Char('>')) {
-                mAngleSpec = spec.trimmed();
+                mAngleSpec = QStringView(mText).mid(start, mPosition - 1 - start).trimmed().toString();
                 return ZfEmailAddress::AddressOk;
             }
-            spec.append(c);
         }
-        mAngleSpec = spec.trimmed();
+        mAngleSpec = QStringView(mText).mid(start).trimmed().toString();
         return inQuotes ? ZfEmailAddress::UnbalancedQuote : ZfEmailAddress::UnclosedAngleAddr;
     }
 
@@ -321,7 +346,7 @@ private:
     }
 
     const QString mText;
-    int mPosition = 0;
+    qsizetype mPosition = 0;
     QString mPlain; // outside text, quotes and escapes resolved
     QString mRaw;   // outside text as written
     QString mAngleSpec;

@@ -162,7 +162,7 @@ QString formatKeyLink(const GpgME::Key &key)
         return QString();
     }
     return QStringLiteral("<a href=\"key:") % Detail::fromLatin1(key.primaryFingerprint()) % QStringLiteral("\">")
-        % prettyName(key).toHtmlEscaped() % QStringLiteral("</a>");
+        % Detail::htmlEscaped(prettyName(key)) % QStringLiteral("</a>");
 }
 
 QString formatForComboBox(const GpgME::Key &key)

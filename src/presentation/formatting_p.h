@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <algorithm>
 #include <ctime>
 
 namespace Tamber::Formatting::Detail
@@ -32,6 +33,44 @@ inline GpgME::Subkey primarySubkey(const GpgME::Key &key)
 inline bool wasListedWithValidation(const GpgME::Key &key)
 {
     return (key.keyListMode() & GpgME::Validate) != 0;
+}
+
+// QString::toHtmlEscaped() (the same four characters replaced), but a text without any of them is
+// returned shared instead of copied character by character: tool tips escape every value of every
+// row, and most values need nothing.
+inline QString htmlEscaped(const QString &text)
+{
+    const auto isSpecial = [](QChar c) {
+        return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"');
+    };
+    auto special = std::find_if(text.cbegin(), text.cend(), isSpecial);
+    if (special == text.cend()) {
+        return text;
+    }
+    QString escaped;
+    escaped.reserve(text.size() + text.size() / 4 + 8);
+    auto runStart = text.cbegin();
+    while (special != text.cend()) {
+        escaped.append(QStringView(runStart, special));
+        switch (special->unicode()) {
+        case '<':
+            escaped.append(QLatin1String("&lt;"));
+            break;
+        case '>':
+            escaped.append(QLatin1String("&gt;"));
+            break;
+        case '&':
+            escaped.append(QLatin1String("&amp;"));
+            break;
+        default:
+            escaped.append(QLatin1String("&quot;"));
+            break;
+        }
+        runStart = special + 1;
+        special = std::find_if(runStart, text.cend(), isSpecial);
+    }
+    escaped.append(QStringView(runStart, text.cend()));
+    return escaped;
 }
 
 // A backend time stamp as local date and time: read as unsigned 32-bit seconds since the epoch;

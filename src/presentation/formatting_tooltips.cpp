@@ -29,9 +29,9 @@ namespace
 QString redText(const QString &plain)
 {
     if (SystemInfo::isHighContrastColorSchemeInUse()) {
-        return QStringLiteral("<strong>") % plain.toHtmlEscaped() % QStringLiteral("</strong>");
+        return QStringLiteral("<strong>") % Detail::htmlEscaped(plain) % QStringLiteral("</strong>");
     }
-    return QStringLiteral("<font color=\"red\">") % plain.toHtmlEscaped() % QStringLiteral("</font>");
+    return QStringLiteral("<font color=\"red\">") % Detail::htmlEscaped(plain) % QStringLiteral("</font>");
 }
 
 QString withCompliance(const QString &validity, const QString &compliance)
@@ -86,7 +86,7 @@ QString row(const QString &label, const QString &value)
 {
     QString unbreakableLabel = label;
     unbreakableLabel.replace(QLatin1Char(' '), QChar(0x00A0));
-    return QStringLiteral("<tr><th>") % unbreakableLabel % QStringLiteral(":</th><td>") % value.toHtmlEscaped()
+    return QStringLiteral("<tr><th>") % unbreakableLabel % QStringLiteral(":</th><td>") % Detail::htmlEscaped(value)
         % QStringLiteral("</td></tr>");
 }
 
@@ -247,7 +247,7 @@ QStringList groupKeyLines(const KeyGroup::Keys &keys)
     QStringList lines;
     auto it = keys.begin();
     for (std::size_t index = 0; index < listed; ++index, ++it) {
-        lines.push_back(QStringLiteral("<br>") % summaryLine(*it).toHtmlEscaped());
+        lines.push_back(QStringLiteral("<br>") % Detail::htmlEscaped(summaryLine(*it)));
     }
     if (listed < keys.size()) {
         lines.push_back(QStringLiteral("<br>") % moreKeysText(keys.size() - listed));
@@ -291,7 +291,7 @@ QString toolTip(const KeyGroup &group, int flags)
     }
     QStringList fragments;
     if (!validityText.isEmpty()) {
-        fragments << QStringLiteral("<p>") << validityText.toHtmlEscaped() << QStringLiteral("</p>");
+        fragments << QStringLiteral("<p>") << Detail::htmlEscaped(validityText) << QStringLiteral("</p>");
     }
     fragments << QStringLiteral("<p>") << zfi18ndS(translationDomain, "Keys:");
     fragments << groupKeyLines(keys);
