@@ -1,5 +1,6 @@
 // Assuan commands against a real gpg-agent in the test's GnuPG home (which gets one generated key),
 // and what happens when the agent is gone or its socket cannot be reached.
+#include "agentstop.h"
 #include "environment/assuan.h"
 #include "environment/scdaemon.h"
 #include "librarylogcapture.h"
@@ -45,9 +46,10 @@ bool startAgent()
     return runGpgConf({QStringLiteral("--launch"), QStringLiteral("gpg-agent")});
 }
 
+// Waits until the agent is gone: see agentstop.h.
 bool stopAgent()
 {
-    return runGpgConf({QStringLiteral("--kill"), QStringLiteral("gpg-agent")});
+    return AgentStop::stopAgentAndWait();
 }
 
 QString agentVersion()

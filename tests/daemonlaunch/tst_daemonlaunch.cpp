@@ -3,6 +3,7 @@
 // its time as the test asks. The launches followed through signals run on threads of their own with
 // an event loop, so that each case starts from a fresh per-thread launch state; the rate limit runs
 // on a clock that the test sets.
+#include "../assuan/agentstop.h"
 #include "environment/assuan.h"
 #include "environment/gnupg.h"
 #include "environment/gnupgdaemons.h"
@@ -15,6 +16,7 @@
 #include <gpgme.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -339,6 +341,11 @@ private Q_SLOTS:
             if (!older) {
                 return;
             }
+            // Killed before its script got going, the older run would leave no note of its call.
+            const QDeadlineTimer deadline(runTimeoutMs);
+            while (Fake::agentLaunches() < 1 && !deadline.hasExpired()) {
+                QThread::msleep(10);
+            }
             // A read error, say, reports an error without ending the run.
             Q_EMIT older->errorOccurred(QProcess::ReadError);
             if (GnuPGDaemons::gpgAgentLaunchProcess()) {
@@ -376,9 +383,13 @@ private Q_SLOTS:
     void checkAgentFirst()
     {
         QFETCH(bool, agentRunning);
-        // The real gpgconf, found on the search path.
-        const QStringList arguments{agentRunning ? QStringLiteral("--launch") : QStringLiteral("--kill"), QStringLiteral("gpg-agent")};
-        QCOMPARE(Tests::runGnuPG(QStringLiteral("gpgconf"), arguments), 0);
+        // The real gpgconf, found on the search path. The stopped agent must be gone before it is
+        // asked again: see agentstop.h.
+        if (agentRunning) {
+            QCOMPARE(Tests::runGnuPG(QStringLiteral("gpgconf"), {QStringLiteral("--launch"), QStringLiteral("gpg-agent")}), 0);
+        } else {
+            QVERIFY(AgentStop::stopAgentAndWait());
+        }
         QTRY_COMPARE_WITH_TIMEOUT(Assuan::agentIsRunning(), agentRunning, runTimeoutMs);
         ConcurrentLogCapture log;
         EventLoopThread thread;
