@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextDocument>
+#include <QTest>
 #include <QTimeZone>
 
 #include <memory>
@@ -75,6 +76,39 @@ inline std::shared_ptr<FixedClock> clockAt(qint64 expiration, qint64 offset)
 inline qint64 expirationOf(const GpgME::Subkey &subkey)
 {
     return qint64(subkey.expirationTime());
+}
+
+// "now" relative to an expiration, what the checker makes of it, and the ending of the warning.
+struct Moment {
+    const char *name;
+    qint64 offset;
+    ExpiryChecker::ExpirationStatus status;
+    qint64 days;
+    const char *ending;
+};
+inline const Moment moments[] = {
+    {"in 5 days", -5 * day, ExpiryChecker::ExpiresSoon, 5, "expires in 5 days."},
+    {"tomorrow", -day, ExpiryChecker::ExpiresSoon, 1, "expires tomorrow."},
+    // 13 hours before a noon expiry is 23:00 of the day before: days are counted by dates.
+    {"in 13 hours, tomorrow", -13 * hour, ExpiryChecker::ExpiresSoon, 1, "expires tomorrow."},
+    {"later today", -hour, ExpiryChecker::ExpiresSoon, 0, "expires today."},
+    {"at this second", 0, ExpiryChecker::Expired, 0, "expired less than a day ago."},
+    {"earlier today", hour, ExpiryChecker::Expired, 0, "expired less than a day ago."},
+    {"13 hours ago, yesterday", 13 * hour, ExpiryChecker::Expired, 1, "expired yesterday."},
+    {"yesterday", day, ExpiryChecker::Expired, 1, "expired yesterday."},
+    {"3 days ago", 3 * day, ExpiryChecker::Expired, 3, "expired 3 days ago."},
+};
+
+// One row per moment of the warning about a key itself, for the columns flags, offset, status,
+// duration and message.
+inline void addKeyMessageRows(const char *wordingName, ExpiryChecker::CheckFlags flags, const char *subject,
+                              const QString &description)
+{
+    for (const Moment &moment : moments) {
+        const QString message = QStringLiteral("<p>%1</p><p align=center>%2</p><p>%3</p>")
+                                    .arg(QLatin1String(subject), description, QLatin1String(moment.ending));
+        QTest::addRow("%s, %s", wordingName, moment.name) << int(flags) << moment.offset << int(moment.status) << moment.days << message;
+    }
 }
 
 struct Warning {

@@ -54,26 +54,6 @@ const Wording wordings[] = {
     {"own signing and certification", ExpiryChecker::OwnSigningKey | ExpiryChecker::CertificationKey, "Your OpenPGP signing key"},
 };
 
-// "now" relative to the expiration, and what the checker makes of it.
-struct Moment {
-    const char *name;
-    qint64 offset;
-    ExpiryChecker::ExpirationStatus status;
-    qint64 days;
-    const char *ending;
-};
-const Moment moments[] = {
-    {"in 5 days", -5 * day, ExpiryChecker::ExpiresSoon, 5, "expires in 5 days."},
-    {"tomorrow", -day, ExpiryChecker::ExpiresSoon, 1, "expires tomorrow."},
-    // 13 hours before a noon expiry is 23:00 of the day before: days are counted by dates.
-    {"in 13 hours, tomorrow", -13 * hour, ExpiryChecker::ExpiresSoon, 1, "expires tomorrow."},
-    {"later today", -hour, ExpiryChecker::ExpiresSoon, 0, "expires today."},
-    {"at this second", 0, ExpiryChecker::Expired, 0, "expired less than a day ago."},
-    {"earlier today", hour, ExpiryChecker::Expired, 0, "expired less than a day ago."},
-    {"13 hours ago, yesterday", 13 * hour, ExpiryChecker::Expired, 1, "expired yesterday."},
-    {"yesterday", day, ExpiryChecker::Expired, 1, "expired yesterday."},
-    {"3 days ago", 3 * day, ExpiryChecker::Expired, 3, "expired 3 days ago."},
-};
 }
 
 class ExpiryCheckerTest : public QObject
@@ -382,12 +362,7 @@ private Q_SLOTS:
         const QString description =
             QStringLiteral("<b>Alice &lt;alice@example.org&gt;</b> (Key ID 0x%1)").arg(QString::fromLatin1(alice.keyID()));
         for (const Wording &wording : wordings) {
-            for (const Moment &moment : moments) {
-                const QString message = QStringLiteral("<p>%1</p><p align=center>%2</p><p>%3</p>")
-                                            .arg(QLatin1String(wording.subject), description, QLatin1String(moment.ending));
-                QTest::addRow("%s, %s", wording.name, moment.name)
-                    << int(wording.flags) << moment.offset << int(moment.status) << moment.days << message;
-            }
+            addKeyMessageRows(wording.name, wording.flags, wording.subject, description);
         }
     }
 

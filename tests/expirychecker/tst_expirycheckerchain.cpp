@@ -58,21 +58,6 @@ const Wording wordings[] = {
     {"own signing", ExpiryChecker::OwnSigningKey, "Your S/MIME signing certificate", "for your S/MIME signing certificate"},
 };
 
-struct Moment {
-    const char *name;
-    qint64 offset;
-    ExpiryChecker::ExpirationStatus status;
-    qint64 days;
-    const char *ending;
-};
-const Moment moments[] = {
-    {"in 5 days", -5 * day, ExpiryChecker::ExpiresSoon, 5, "expires in 5 days."},
-    {"tomorrow", -day, ExpiryChecker::ExpiresSoon, 1, "expires tomorrow."},
-    {"later today", -hour, ExpiryChecker::ExpiresSoon, 0, "expires today."},
-    {"earlier today", hour, ExpiryChecker::Expired, 0, "expired less than a day ago."},
-    {"yesterday", day, ExpiryChecker::Expired, 1, "expired yesterday."},
-    {"3 days ago", 3 * day, ExpiryChecker::Expired, 3, "expired 3 days ago."},
-};
 
 const Warning *warningAbout(const std::vector<Warning> &warnings, const GpgME::Key &certificate)
 {
@@ -200,12 +185,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
 
         for (const Wording &wording : wordings) {
-            for (const Moment &moment : moments) {
-                const QString message = QStringLiteral("<p>%1</p><p align=center>%2</p><p>%3</p>")
-                                            .arg(QLatin1String(wording.subject), description(lea()), QLatin1String(moment.ending));
-                QTest::addRow("%s, %s", wording.name, moment.name)
-                    << int(wording.flags) << moment.offset << int(moment.status) << moment.days << message;
-            }
+            addKeyMessageRows(wording.name, wording.flags, wording.subject, description(lea()));
         }
     }
 
