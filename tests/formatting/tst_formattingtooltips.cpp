@@ -493,6 +493,24 @@ private Q_SLOTS:
                  table(row(QStringLiteral("Trusted issuer?"), QStringLiteral("No"))));
     }
 
+    // Whoever makes a key chooses its names and comments: mark-up in them stays text in every row,
+    // and non-ASCII addresses come through whole.
+    void markupInUserIdsIsEscaped()
+    {
+        HandBuiltKey built;
+        addUsualSubkeys(built, keyIdA, fingerprintA);
+        addUserId(built, "x", "Ann \"<b>\" & Co", "j\xc3\xb6rg@b\xc3\xbc" "cher.example", "<i>work</i>");
+        addUserId(built, "y", "<a href=\"key:BBBB\">Trusted CA</a>", "ca@example.org");
+        QCOMPARE(Formatting::toolTip(built.key(), Formatting::ShowUserIds),
+                 table(row(QStringLiteral("User ID"),
+                           QStringLiteral("Ann &quot;&lt;b&gt;&quot; &amp; Co (&lt;i&gt;work&lt;/i&gt;) &lt;j\u00f6rg@b\u00fccher.example&gt;"))
+                       + row(QStringLiteral("a.k.a."),
+                             QStringLiteral("&lt;a href=&quot;key:BBBB&quot;&gt;Trusted CA&lt;/a&gt; &lt;ca@example.org&gt;"))));
+        QCOMPARE(Formatting::toolTip(groupOf({built.key()}), 0),
+                 QStringLiteral("<p>\nKeys:\n<br>Ann &quot;&lt;b&gt;&quot; &amp; Co (&lt;i&gt;work&lt;/i&gt;) "
+                                "&lt;j\u00f6rg@b\u00fccher.example&gt; (certified, OpenPGP, created: 23.01.24)\n</p>"));
+    }
+
     void alsoKnownAs()
     {
         const GpgME::Key mia = Tests::fixtureKey(Fixtures::OpenPGP::mia);
