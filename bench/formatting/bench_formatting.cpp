@@ -35,7 +35,7 @@
 namespace
 {
 constexpr int defaultKeyCount = 10000;
-constexpr int rounds = 5;
+constexpr int rounds = 9;
 // What the key-selection widgets ask for: validity, issuer, subject, validity period, fingerprint
 // and user IDs.
 constexpr int selectionToolTipFlags = 0x672;
