@@ -309,13 +309,16 @@ void KeyCache::Private::readCardsOf(const std::vector<GpgME::Key> &keys)
                 continue;
             }
             const QByteArray grip(keyGrip);
-            auto it = cardsByKeyGrip.find(grip);
-            if (it == cardsByKeyGrip.end()) {
-                it = cardsByKeyGrip.insert(grip, {});
-            } else if (!it->empty()) {
+            if (cardsByKeyGrip.contains(grip)) {
                 continue;
             }
-            *it = _detail::readCardKeyLocations(grip);
+            // Only keygrips with cards are noted: an empty note would answer as a missing one
+            // does, and most secret keys are on no card (an entry costs some 130 bytes, which
+            // for 10,000 keys is a tenth of the keys' own memory).
+            std::vector<CardKeyLocation> locations = _detail::readCardKeyLocations(grip);
+            if (!locations.empty()) {
+                cardsByKeyGrip.insert(grip, std::move(locations));
+            }
         }
     }
 }

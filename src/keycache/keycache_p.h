@@ -113,9 +113,10 @@ public:
     bool isInitialized = false;
     bool onlyOpenPGP = true;
     bool remarksOn = false;
-    // The key groups are read after every completed listing; see refreshJobDone().
+    // The smart cards that hold secret subkeys, by keygrip; keygrips without a card have no entry.
     QHash<QByteArray, std::vector<CardKeyLocation>> cardsByKeyGrip;
 
+    // The key groups are read after every completed listing; see refreshJobDone().
     bool groupsEnabled = false;
     std::shared_ptr<KeyGroupConfig> groupConfig;
     std::vector<KeyGroup> groups;

@@ -176,10 +176,12 @@ std::vector<T> intersect(const std::vector<T> &index, const std::vector<std::str
 }
 
 // One pass: the old entries except the dropped ones, with the sorted new ones merged in; a new
-// entry goes before an old one with an equal sort key. The result must have room for all, so that
-// nothing below allocates (or throws) once entries have been taken out of the old index.
+// entry goes before an old one with an equal sort key. The old entries are taken, the new ones
+// copied, so that one list of new entries can be sorted again for the next index. The result must
+// have room for all, so that nothing below allocates (or throws) once entries have been taken out
+// of the old index.
 template<typename T, typename Less>
-void mergeInto(std::vector<T> &result, std::vector<T> &old, std::vector<T> &added, Less less, const KeyDataSet &dropped)
+void mergeInto(std::vector<T> &result, std::vector<T> &old, const std::vector<T> &added, Less less, const KeyDataSet &dropped)
 {
     auto next = added.begin();
     for (T &entry : old) {
@@ -187,13 +189,11 @@ void mergeInto(std::vector<T> &result, std::vector<T> &old, std::vector<T> &adde
             continue;
         }
         while (next != added.end() && !less(entry, *next)) {
-            appendTaken(result, *next++);
+            result.push_back(*next++);
         }
         appendTaken(result, entry);
     }
-    while (next != added.end()) {
-        appendTaken(result, *next++);
-    }
+    result.insert(result.end(), next, added.end());
 }
 
 template<typename T>
@@ -428,44 +428,42 @@ KeyCacheIndexes::Keys KeyCacheIndexes::insert(const Keys &keys)
     }
     const KeyDataSet dropped = keyDataOf(replaced);
 
-    // The new entries of each index, sorted by its order. Stable sorts keep the fingerprint order
-    // among equal identifiers, which byChainId needs as its second sort key.
-    std::vector<EmailEntry> addedEmails = emailEntriesOf(added);
+    // The new entries. The keys and the subkeys are each one list, sorted again for each index in
+    // turn, so that a batch (a whole refresh) needs room for one copy of its entries besides the
+    // new indexes, not one per index.
+    const std::vector<EmailEntry> addedEmails = emailEntriesOf(added);
     Keys addedChained;
     std::copy_if(added.begin(), added.end(), std::back_inserter(addedChained), [](const GpgME::Key &key) {
         // A root is nobody's subject, and a key without a chain ID (every OpenPGP key) can never be
         // found through this index, which is looked up only by present fingerprints.
         return !key.isRoot() && isNonEmpty(key.chainID());
     });
+    // Stable: the fingerprint order stays among equal chain IDs, the index's second sort key.
     std::stable_sort(addedChained.begin(), addedChained.end(), ByIdentifier<GpgME::Key>{&chainIdOf});
-    Keys addedByKeyId = added;
-    std::stable_sort(addedByKeyId.begin(), addedByKeyId.end(), ByIdentifier<GpgME::Key>{&keyIdOf});
-    Subkeys addedSubkeysByKeyId = indexedSubkeysOf(added);
-    Subkeys addedSubkeysByKeyGrip = addedSubkeysByKeyId;
-    Subkeys addedSubkeysByFingerprint = addedSubkeysByKeyId;
-    std::stable_sort(addedSubkeysByKeyId.begin(), addedSubkeysByKeyId.end(), ByIdentifier<GpgME::Subkey>{&keyIdOf});
-    std::stable_sort(addedSubkeysByKeyGrip.begin(), addedSubkeysByKeyGrip.end(), ByIdentifier<GpgME::Subkey>{&keyGripOf});
-    std::stable_sort(addedSubkeysByFingerprint.begin(), addedSubkeysByFingerprint.end(),
-                     ByIdentifier<GpgME::Subkey>{&fingerprintOf});
+    Subkeys addedSubkeys = indexedSubkeysOf(added);
 
-    // Every allocation first; from here on nothing throws, so the indexes never end half-changed.
+    // Every allocation first; from here on nothing throws (the sorts below only swap handles), so
+    // the indexes never end half-changed.
     Keys byFingerprint = reserved(m_byFingerprint, added);
-    Keys byKeyId = reserved(m_byKeyId, addedByKeyId);
+    Keys byKeyId = reserved(m_byKeyId, added);
     Keys byChainId = reserved(m_byChainId, addedChained);
     std::vector<EmailEntry> byEmail = reserved(m_byEmail, addedEmails);
-    Subkeys subkeysByFingerprint = reserved(m_subkeysByFingerprint, addedSubkeysByFingerprint);
-    Subkeys subkeysByKeyId = reserved(m_subkeysByKeyId, addedSubkeysByKeyId);
-    Subkeys subkeysByKeyGrip = reserved(m_subkeysByKeyGrip, addedSubkeysByKeyGrip);
+    Subkeys subkeysByFingerprint = reserved(m_subkeysByFingerprint, addedSubkeys);
+    Subkeys subkeysByKeyId = reserved(m_subkeysByKeyId, addedSubkeys);
+    Subkeys subkeysByKeyGrip = reserved(m_subkeysByKeyGrip, addedSubkeys);
 
     mergeInto(byFingerprint, m_byFingerprint, added, ByFingerprint<std::less>(), dropped);
-    mergeInto(byKeyId, m_byKeyId, addedByKeyId, ByIdentifier<GpgME::Key>{&keyIdOf}, dropped);
     mergeInto(byChainId, m_byChainId, addedChained, &byChainIdThenFingerprint, dropped);
     mergeInto(byEmail, m_byEmail, addedEmails, ByAddress(), dropped);
-    mergeInto(subkeysByFingerprint, m_subkeysByFingerprint, addedSubkeysByFingerprint,
-              ByIdentifier<GpgME::Subkey>{&fingerprintOf}, dropped);
-    mergeInto(subkeysByKeyId, m_subkeysByKeyId, addedSubkeysByKeyId, ByIdentifier<GpgME::Subkey>{&keyIdOf}, dropped);
-    mergeInto(subkeysByKeyGrip, m_subkeysByKeyGrip, addedSubkeysByKeyGrip, ByIdentifier<GpgME::Subkey>{&keyGripOf},
+    std::sort(added.begin(), added.end(), ByIdentifier<GpgME::Key>{&keyIdOf});
+    mergeInto(byKeyId, m_byKeyId, added, ByIdentifier<GpgME::Key>{&keyIdOf}, dropped);
+    std::sort(addedSubkeys.begin(), addedSubkeys.end(), ByIdentifier<GpgME::Subkey>{&fingerprintOf});
+    mergeInto(subkeysByFingerprint, m_subkeysByFingerprint, addedSubkeys, ByIdentifier<GpgME::Subkey>{&fingerprintOf},
               dropped);
+    std::sort(addedSubkeys.begin(), addedSubkeys.end(), ByIdentifier<GpgME::Subkey>{&keyIdOf});
+    mergeInto(subkeysByKeyId, m_subkeysByKeyId, addedSubkeys, ByIdentifier<GpgME::Subkey>{&keyIdOf}, dropped);
+    std::sort(addedSubkeys.begin(), addedSubkeys.end(), ByIdentifier<GpgME::Subkey>{&keyGripOf});
+    mergeInto(subkeysByKeyGrip, m_subkeysByKeyGrip, addedSubkeys, ByIdentifier<GpgME::Subkey>{&keyGripOf}, dropped);
 
     m_byFingerprint.swap(byFingerprint);
     m_byKeyId.swap(byKeyId);
