@@ -411,6 +411,10 @@ void KeyCache::Private::stopRefresh(bool joinListingThreads)
         }
         if (job) {
             QObject::disconnect(job.data(), nullptr, owner, nullptr);
+            if (joinListingThreads) {
+                // Its listings are gone and no event loop comes that would run its deleteLater().
+                delete job.data();
+            }
         }
         runningRefresh = nullptr;
     }
