@@ -1,9 +1,11 @@
 // What the key cache costs over the engine listing it wraps, on a generated keyring:
 //
 // - a reload until keyListingDone against the raw gpgme listing of both protocols, one after the
-//   other, with the modes of the cache's listings (the cache lists them side by side);
+//   other, with the modes of the cache's listings (the cache lists them side by side), and against
+//   the two listing jobs of a refresh run without the cache;
 // - the median time of the single finders, each key of the keyring looked up in turn;
-// - inserting 1,000 keys into the full cache against a refresh of all keys;
+// - inserting 1,000 keys (a tenth of a smaller keyring) into the full cache, as replacements and as
+//   new keys, against a refresh of all keys;
 // - the peak memory of a process that reloaded the cache against one that listed and kept the keys.
 //
 //     bench_keycache [number of keys]      (default 10,000)
@@ -471,26 +473,29 @@ int main(int argc, char *argv[])
 
     const double raw = median(rawTimes);
     const double reload = median(reloadTimes);
+    const auto line = [&out](const QString &label, const QString &value) {
+        out << QString(label + QLatin1Char(':')).leftJustified(44) << value << "\n";
+    };
+    const QString rounds = QStringLiteral(" (median of %1)");
     out << "keys: " << keys.size() << " (" << versionLine() << ")\n";
-    out << "raw listing, OpenPGP:                       " << format(median(rawOpenPGPTimes), 1) << " ms (median of "
-        << listingRounds << ")\n";
-    out << "raw listing, S/MIME:                        " << format(median(rawSMIMETimes), 1) << " ms\n";
-    out << "raw listing, OpenPGP then S/MIME:           " << format(raw, 1) << " ms\n";
-    out << "listing jobs side by side, no cache:        " << format(median(jobTimes), 1) << " ms\n";
-    out << "reload until keyListingDone:                " << format(reload, 1) << " ms\n";
-    out << "ratio reload / raw listing:                 " << format(reload / raw, 2) << "\n";
-    out << "findByFingerprint:                          " << format(byFingerprint, 0) << " ns (median over the keys)\n";
-    out << "findByKeyIDOrFingerprint (16-digit key ID): " << format(byKeyId, 0) << " ns\n";
-    out << "findSubkeyByKeyGrip (OpenPGP):              " << format(byKeyGrip, 0) << " ns\n";
-    out << "findByEMailAddress:                         " << format(byEmail, 0) << " ns\n";
-    out << "insert " << changed.size() << " cached keys again:               " << format(median(replaceTimes), 1)
-        << " ms (median of " << changeRounds << ")\n";
-    out << "insert " << changed.size() << " keys into " << keys.size() - changed.size() << ":                   "
-        << format(median(addTimes), 1) << " ms\n";
-    out << "refresh of all " << keys.size() << " keys:                   " << format(median(refreshTimes), 1) << " ms\n";
-    out << "peak memory, raw listing kept:              " << format(rawPeak / 1024.0, 1) << " MiB (" << rawKept << " keys)\n";
-    out << "peak memory, cache reloaded:                " << format(cachePeak / 1024.0, 1) << " MiB (" << cacheKept << " keys)\n";
-    out << "ratio cache / raw listing:                  " << format(double(cachePeak) / double(rawPeak), 2) << "\n";
+    line(QStringLiteral("raw listing, OpenPGP"), format(median(rawOpenPGPTimes), 1) + QStringLiteral(" ms") + rounds.arg(listingRounds));
+    line(QStringLiteral("raw listing, S/MIME"), format(median(rawSMIMETimes), 1) + QStringLiteral(" ms"));
+    line(QStringLiteral("raw listing, OpenPGP then S/MIME"), format(raw, 1) + QStringLiteral(" ms"));
+    line(QStringLiteral("listing jobs side by side, no cache"), format(median(jobTimes), 1) + QStringLiteral(" ms"));
+    line(QStringLiteral("reload until keyListingDone"), format(reload, 1) + QStringLiteral(" ms"));
+    line(QStringLiteral("ratio reload / raw listing"), format(reload / raw, 2));
+    line(QStringLiteral("findByFingerprint"), format(byFingerprint, 0) + QStringLiteral(" ns (median over the keys)"));
+    line(QStringLiteral("findByKeyIDOrFingerprint (16-digit key ID)"), format(byKeyId, 0) + QStringLiteral(" ns"));
+    line(QStringLiteral("findSubkeyByKeyGrip (OpenPGP)"), format(byKeyGrip, 0) + QStringLiteral(" ns"));
+    line(QStringLiteral("findByEMailAddress"), format(byEmail, 0) + QStringLiteral(" ns"));
+    line(QStringLiteral("insert %1 cached keys again").arg(changed.size()),
+         format(median(replaceTimes), 1) + QStringLiteral(" ms") + rounds.arg(changeRounds));
+    line(QStringLiteral("insert %1 keys into %2").arg(changed.size()).arg(keys.size() - changed.size()),
+         format(median(addTimes), 1) + QStringLiteral(" ms"));
+    line(QStringLiteral("refresh of all %1 keys").arg(keys.size()), format(median(refreshTimes), 1) + QStringLiteral(" ms"));
+    line(QStringLiteral("peak memory, raw listing kept"), format(rawPeak / 1024.0, 1) + QStringLiteral(" MiB (%1 keys)").arg(rawKept));
+    line(QStringLiteral("peak memory, cache reloaded"), format(cachePeak / 1024.0, 1) + QStringLiteral(" MiB (%1 keys)").arg(cacheKept));
+    line(QStringLiteral("ratio cache / raw listing"), format(double(cachePeak) / double(rawPeak), 2));
     out << "(checksum " << sink % 1000 << ")\n";
     return 0;
 }
