@@ -1,0 +1,65 @@
+// Collects what the library writes on one of its logging categories while the object lives, with
+// debug lines switched on there.
+#pragma once
+
+#include <QLoggingCategory>
+#include <QStringList>
+
+#include <algorithm>
+
+class LogCapture
+{
+public:
+    explicit LogCapture(const QLoggingCategory &category)
+        : mCategory(category.categoryName())
+    {
+        instance() = this;
+        QLoggingCategory::setFilterRules(QString::fromLatin1(mCategory) + QStringLiteral(".debug=true"));
+        mPrevious = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(mPrevious);
+        QLoggingCategory::setFilterRules(QString());
+        instance() = nullptr;
+    }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    QStringList lines() const
+    {
+        return mLines;
+    }
+    int count(const QString &text) const
+    {
+        return static_cast<int>(std::count_if(mLines.cbegin(), mLines.cend(), [&text](const QString &line) {
+            return line.contains(text);
+        }));
+    }
+    bool contains(const QString &text) const
+    {
+        return count(text) > 0;
+    }
+
+private:
+    static LogCapture *&instance()
+    {
+        static LogCapture *current = nullptr;
+        return current;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        LogCapture *const self = instance();
+        if (self && context.category && qstrcmp(context.category, self->mCategory) == 0) {
+            self->mLines.append(message);
+            return;
+        }
+        if (self && self->mPrevious) {
+            self->mPrevious(type, context, message);
+        }
+    }
+
+    const char *mCategory;
+    QStringList mLines;
+    QtMessageHandler mPrevious = nullptr;
+};
