@@ -1,6 +1,7 @@
 #include "demosections.h"
 
 #include <keycache/keycache.h>
+#include <models/keylist.h>
 #include <presentation/formatting.h>
 #include <widgets/animatedexpander.h>
 #include <widgets/progressbar.h>
@@ -28,7 +29,6 @@
 
 namespace
 {
-constexpr int clipboardRole = Qt::UserRole + 255;
 constexpr int listingTimeoutMs = 60000;
 
 void wait(int ms)
@@ -88,8 +88,8 @@ void setUpKeyList(Tamber::TreeWidget &view)
         item->setText(2, Tamber::Formatting::prettyID(key.keyID()));
         item->setText(3, Tamber::Formatting::prettyID(key.primaryFingerprint()));
         // Copying gives the IDs without the blanks of their display form.
-        item->setData(2, clipboardRole, QString::fromLatin1(key.keyID()));
-        item->setData(3, clipboardRole, QString::fromLatin1(key.primaryFingerprint()));
+        item->setData(2, Tamber::ClipboardRole, QString::fromLatin1(key.keyID()));
+        item->setData(3, Tamber::ClipboardRole, QString::fromLatin1(key.primaryFingerprint()));
     }
     view.resize(1000, 300);
     view.show();

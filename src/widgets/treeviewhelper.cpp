@@ -2,6 +2,7 @@
 
 #include "environment/i18n_p.h"
 #include "environment/librarylog.h"
+#include "models/keylist.h"
 
 #include <zf/zfconfiggroup.h>
 #include <zf/zfsharedconfig.h>
@@ -175,8 +176,13 @@ QMenu *TreeViewHelper::columnSortingMenu()
         };
         addDirection(zfi18ndcS(translationDomain, "@action:inmenu", "Ascending"), Qt::AscendingOrder);
         addDirection(zfi18ndcS(translationDomain, "@action:inmenu", "Descending"), Qt::DescendingOrder);
-        QObject::connect(header, &QHeaderView::sectionClicked, m_connectionContext.get(), [this]() {
-            updateSortingCheckMarks();
+        QObject::connect(header, &QHeaderView::sectionClicked, m_connectionContext.get(), [this](int logicalIndex) {
+            for (QAction *action : m_sortColumnGroup.actions()) {
+                if (columnOf(action) == logicalIndex) {
+                    action->setChecked(true);
+                }
+            }
+            checkSortDirection();
         });
     }
     for (QAction *action : m_sortColumnGroup.actions()) {
@@ -195,8 +201,13 @@ void TreeViewHelper::updateSortingCheckMarks()
             action->setChecked(true);
         }
     }
+    checkSortDirection();
+}
+
+void TreeViewHelper::checkSortDirection()
+{
     const QList<QAction *> directions = m_sortDirectionGroup.actions();
-    directions.at(header->sortIndicatorOrder() == Qt::AscendingOrder ? 0 : 1)->setChecked(true);
+    directions.at(m_view->header()->sortIndicatorOrder() == Qt::AscendingOrder ? 0 : 1)->setChecked(true);
 }
 
 void TreeViewHelper::saveColumnLayout(const QString &stateGroupName)

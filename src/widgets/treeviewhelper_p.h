@@ -19,10 +19,6 @@ class QTreeView;
 
 namespace Tamber
 {
-// The role in which the key list models give the text of a cell meant for the clipboard (raw IDs
-// instead of their grouped display form).
-inline constexpr int ClipboardRole = Qt::UserRole + 255;
-
 class TreeViewHelper
 {
 public:
@@ -55,6 +51,7 @@ private:
     void toggleColumn(QAction *action);
     void updateVisibilityCheckMarks();
     void updateSortingCheckMarks();
+    void checkSortDirection();
     int modelColumnCount() const;
 
     QTreeView *m_view;
