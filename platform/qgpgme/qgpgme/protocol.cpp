@@ -1,6 +1,7 @@
 #include <qgpgme/protocol.h>
 
 #include <qgpgme/backendtesting.h>
+#include <qgpgme/keygenerationjob.h>
 #include <qgpgme/listallkeysjob.h>
 #include <qgpgme/metatypes.h>
 
@@ -79,6 +80,17 @@ ListAllKeysJob *Protocol::listAllKeysJob(bool includeSigs, bool validate) const
 {
     initializeGpgME();
     auto *job = new ListAllKeysJob(d->protocol, includeSigs, validate);
+    if (!Job::context(job)) {
+        delete job;
+        return nullptr;
+    }
+    return job;
+}
+
+KeyGenerationJob *Protocol::keyGenerationJob() const
+{
+    initializeGpgME();
+    auto *job = new KeyGenerationJob(d->protocol);
     if (!Job::context(job)) {
         delete job;
         return nullptr;

@@ -9,6 +9,7 @@
 
 namespace QGpgME
 {
+class KeyGenerationJob;
 class ListAllKeysJob;
 
 class Protocol
@@ -30,6 +31,7 @@ public:
     // A new job, owned by the caller until it is started (then it deletes itself once it has
     // reported); null when no engine context can be made.
     virtual ListAllKeysJob *listAllKeysJob(bool includeSigs = false, bool validate = false) const;
+    virtual KeyGenerationJob *keyGenerationJob() const;
 
 private:
     class Private;
