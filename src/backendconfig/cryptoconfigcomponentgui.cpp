@@ -7,8 +7,8 @@
 #include "environment/librarylog.h"
 
 #include <qgpgme/cryptoconfig.h>
+#include <zf/zfseparator.h>
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,20 +64,12 @@ std::vector<QGpgME::CryptoConfigEntry *> selectEntries(const QGpgME::CryptoConfi
     return entries;
 }
 
-QWidget *horizontalLine(QWidget *parent)
-{
-    auto line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 void addTitleRow(QGridLayout *layout, QWidget *widget, const QGpgME::CryptoConfigGroup *group, const QString &groupName)
 {
     const QString description = group->description();
     auto titleRow = new QHBoxLayout;
     titleRow->addWidget(new QLabel(description.isEmpty() ? groupName : description, widget), 0);
-    titleRow->addWidget(horizontalLine(widget), 1);
+    titleRow->addWidget(new ZfSeparator(Qt::Horizontal, widget), 1);
     layout->addLayout(titleRow, layout->rowCount(), 0, 1, 3);
 }
 }

@@ -8,8 +8,10 @@
 #include "environment/fakecryptoconfigstringvalue.h"
 #include "environment/librarylog.h"
 
+#include <zf/zfseparator.h>
+
 #include <QApplication>
-#include <QFrame>
+#include <QBoxLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -184,9 +186,12 @@ private Q_SLOTS:
         QCOMPARE(columnSpan, 3);
         QLayout *const titleRow = layout->itemAtPosition(row, 0)->layout();
         QCOMPARE(titleRow->count(), 2);
-        auto line = qobject_cast<QFrame *>(titleRow->itemAt(1)->widget());
+        auto line = qobject_cast<ZfSeparator *>(titleRow->itemAt(1)->widget());
         QVERIFY(line);
-        QCOMPARE(line->frameShape(), QFrame::HLine);
+        QCOMPARE(line->orientation(), Qt::Horizontal);
+        auto box = qobject_cast<QBoxLayout *>(titleRow);
+        QCOMPARE(box->stretch(0), 0);
+        QCOMPARE(box->stretch(1), 1);
         QCOMPARE(line->parentWidget(), gpgPage);
         // The rows stay at the top.
         QCOMPARE(layout->rowStretch(layout->rowCount() - 1), 1);
