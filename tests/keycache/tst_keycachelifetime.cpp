@@ -237,6 +237,13 @@ private Q_SLOTS:
         QFETCH(QString, holder);
         QProcess child;
         child.setProcessChannelMode(QProcess::SeparateChannels);
+        // Under the sanitizer build, what the ending refresh leaves behind counts as well: the
+        // child's exit is otherwise free of leaks.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString sanitizerOptions = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           sanitizerOptions.isEmpty() ? QStringLiteral("detect_leaks=1") : sanitizerOptions + QStringLiteral(":detect_leaks=1"));
+        child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(childOption), holder});
         QVERIFY(child.waitForFinished(listingTimeout * 2));
         const QByteArray errors = child.readAllStandardError();
