@@ -2,6 +2,7 @@
 // writes, and that no field's text ever lands in another field, neither in the URL nor in the colon
 // form that gpgconf keeps.
 #include "backendconfig/keyserverconfig.h"
+#include "directoryservicestesthelpers.h"
 #include "testenvironment.h"
 
 #include <qgpgme/ldapserverurl_p.h>
@@ -10,63 +11,14 @@
 
 using namespace Tamber;
 
-Q_DECLARE_METATYPE(Tamber::KeyserverConfig)
 Q_DECLARE_METATYPE(Tamber::KeyserverAuthentication)
 Q_DECLARE_METATYPE(Tamber::KeyserverConnection)
 
+using DirectoryServicesTests::describe;
+using DirectoryServicesTests::entry;
+
 namespace
 {
-struct Fields {
-    Fields(const QString &host = QString(), int port = -1, KeyserverAuthentication authentication = KeyserverAuthentication::Anonymous,
-           const QString &user = QString(), const QString &password = QString(),
-           KeyserverConnection connection = KeyserverConnection::Default, const QString &baseDn = QString(),
-           const QStringList &flags = QStringList())
-        : host(host)
-        , port(port)
-        , authentication(authentication)
-        , user(user)
-        , password(password)
-        , connection(connection)
-        , baseDn(baseDn)
-        , flags(flags)
-    {
-    }
-    QString host;
-    int port;
-    KeyserverAuthentication authentication;
-    QString user;
-    QString password;
-    KeyserverConnection connection;
-    QString baseDn;
-    QStringList flags;
-};
-
-KeyserverConfig entry(const Fields &f)
-{
-    KeyserverConfig k;
-    k.setHost(f.host);
-    k.setPort(f.port);
-    k.setAuthentication(f.authentication);
-    k.setUser(f.user);
-    k.setPassword(f.password);
-    k.setConnection(f.connection);
-    k.setLdapBaseDn(f.baseDn);
-    k.setAdditionalFlags(f.flags);
-    return k;
-}
-
-QString describe(const KeyserverConfig &k)
-{
-    return QStringLiteral("host=%1 port=%2 auth=%3 user=%4 password-set=%5 conn=%6 base=%7 flags=%8")
-        .arg(k.host())
-        .arg(k.port())
-        .arg(int(k.authentication()))
-        .arg(k.user())
-        .arg(!k.password().isEmpty())
-        .arg(int(k.connection()))
-        .arg(k.ldapBaseDn(), k.additionalFlags().join(QLatin1Char('|')));
-}
-
 // The URL as it travels: written out in full and read again, as the option tree does.
 KeyserverConfig throughText(const KeyserverConfig &k)
 {
@@ -287,12 +239,12 @@ private Q_SLOTS:
 
         using A = KeyserverAuthentication;
         using C = KeyserverConnection;
-        const Fields base{QStringLiteral("h"), 389, A::Password, QStringLiteral("u"), QStringLiteral("p"), C::Plain,
+        const DirectoryServicesTests::Fields base{QStringLiteral("h"), 389, A::Password, QStringLiteral("u"), QStringLiteral("p"), C::Plain,
                           QStringLiteral("o=X"), {QStringLiteral("f")}};
         QTest::newRow("same") << entry(base) << entry(base) << true;
         QTest::newRow("null and empty base DN") << entry({QStringLiteral("h")}) << entry({QStringLiteral("h"), -1, A::Anonymous, {}, {}, C::Default, QLatin1String("")}) << true;
         QTest::newRow("null and empty host") << KeyserverConfig() << entry({QLatin1String("")}) << true;
-        Fields other = base;
+        DirectoryServicesTests::Fields other = base;
         other.host = QStringLiteral("H");
         QTest::newRow("host case") << entry(base) << entry(other) << false;
         other = base;
