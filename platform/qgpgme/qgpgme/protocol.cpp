@@ -4,6 +4,7 @@
 #include <qgpgme/keygenerationjob.h>
 #include <qgpgme/listallkeysjob.h>
 #include <qgpgme/metatypes.h>
+#include <qgpgme/quickjob.h>
 
 #include <gpgme++/context.h>
 
@@ -91,6 +92,17 @@ KeyGenerationJob *Protocol::keyGenerationJob() const
 {
     initializeGpgME();
     auto *job = new KeyGenerationJob(d->protocol);
+    if (!Job::context(job)) {
+        delete job;
+        return nullptr;
+    }
+    return job;
+}
+
+QuickJob *Protocol::quickJob() const
+{
+    initializeGpgME();
+    auto *job = new QuickJob(d->protocol);
     if (!Job::context(job)) {
         delete job;
         return nullptr;

@@ -11,6 +11,7 @@ namespace QGpgME
 {
 class KeyGenerationJob;
 class ListAllKeysJob;
+class QuickJob;
 
 class Protocol
 {
@@ -32,6 +33,7 @@ public:
     // reported); null when no engine context can be made.
     virtual ListAllKeysJob *listAllKeysJob(bool includeSigs = false, bool validate = false) const;
     virtual KeyGenerationJob *keyGenerationJob() const;
+    virtual QuickJob *quickJob() const;
 
 private:
     class Private;
