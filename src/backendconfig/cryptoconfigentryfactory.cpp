@@ -2,7 +2,9 @@
 
 #include "backendconfig/cryptoconfigentrycheckbox_p.h"
 #include "backendconfig/cryptoconfigentrydebuglevel_p.h"
+#include "backendconfig/cryptoconfigentrydirpath_p.h"
 #include "backendconfig/cryptoconfigentrylineedit_p.h"
+#include "backendconfig/cryptoconfigentrypath_p.h"
 #include "backendconfig/cryptoconfigentryreaderport_p.h"
 #include "backendconfig/cryptoconfigentryspinbox_p.h"
 #include "environment/librarylog.h"
@@ -64,10 +66,10 @@ const TypeRule typeRules[] = {
     /* string */ {&create<CryptoConfigEntryLineEdit>, nullptr},
     /* int */ {&create<CryptoConfigEntrySpinBox>, &create<CryptoConfigEntryLineEdit>},
     /* unsigned int */ {&create<CryptoConfigEntrySpinBox>, &create<CryptoConfigEntryLineEdit>},
-    /* path */ {nullptr, nullptr},
+    /* path */ {&create<CryptoConfigEntryPath>, nullptr},
     /* URL */ {nullptr, nullptr},
     /* LDAP URL */ {nullptr, nullptr},
-    /* directory path */ {nullptr, nullptr},
+    /* directory path */ {&create<CryptoConfigEntryDirPath>, nullptr},
 };
 }
 

@@ -3,6 +3,8 @@
 #include "moduletesthelpers.h"
 #include "testenvironment.h"
 
+#include "widgets/filenamerequester.h"
+
 #include <qgpgme/cryptoconfig.h>
 
 #include <QApplication>
@@ -136,6 +138,23 @@ private Q_SLOTS:
         QCOMPARE(editorOf<QComboBox>(page(*module, "gpg-agent"), "Set the debugging level to")->currentText(), "2 - Verbose");
         QVERIFY(editorOf<QCheckBox>(page(*module, "gpgsm"), "Never consult a CRL")->isChecked());
         QCOMPARE(editorOf<QSpinBox>(page(*module, "gpg"), "Verbose")->value(), 2);
+    }
+
+    // File names go through gpgconf's quoting and come back as they were.
+    void pathIsWritten()
+    {
+        const QString logFile = Tests::temporaryRoot() + QStringLiteral("/logs/agent, \"one\".log");
+        auto requester = editorOf<FileNameRequester>(page(*module, "gpg-agent"), "Write server mode logs to FILE");
+        QVERIFY(requester);
+        QCOMPARE(requester->fileName(), QString());
+        requester->setFileName(logFile);
+        module->save();
+        QVERIFY(readHomeFile("gpg-agent.conf").contains("log-file "));
+        rebuild();
+        QCOMPARE(editorOf<FileNameRequester>(page(*module, "gpg-agent"), "Write server mode logs to FILE")->fileName(), logFile);
+        editorOf<FileNameRequester>(page(*module, "gpg-agent"), "Write server mode logs to FILE")->setFileName(QString());
+        module->save();
+        QVERIFY(!readHomeFile("gpg-agent.conf").contains("log-file"));
     }
 
     // A value with a line break would become an option line of its own: it is refused and the
