@@ -87,6 +87,10 @@ KeyserverConfig KeyserverConfig::fromUrl(const QUrl &url)
         const QStringList parts = url.fragment().split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString &part : parts) {
             const QString flag = part.trimmed().toLower();
+            if (flag.isEmpty()) {
+                // Blanks alone name no flag, and an empty one would not survive the entry's URL.
+                continue;
+            }
             if (flag == activeDirectoryFlag) {
                 p.authentication = KeyserverAuthentication::ActiveDirectory;
             } else if (flag == plainFlag) {

@@ -6,6 +6,7 @@
 #include "testenvironment.h"
 
 #include <zf/zfcollapsiblegroupbox.h>
+#include <zf/zfcolorscheme.h>
 #include <zf/zfpasswordlineedit.h>
 
 #include <QApplication>
@@ -200,6 +201,10 @@ private Q_SLOTS:
         ui->type(ui->host, typed);
         QCOMPARE(ui->ok()->isEnabled(), acceptable);
         QCOMPARE(ui->invalidHost->isVisible(), invalidHostShown);
+        // In the colours of an error.
+        const ZfColorScheme scheme(QPalette::Active, ZfColorScheme::View);
+        QCOMPARE(ui->invalidHost->palette().color(QPalette::WindowText), scheme.foreground(ZfColorScheme::NegativeText).color());
+        QCOMPARE(ui->invalidHost->palette().color(QPalette::Window), scheme.background(ZfColorScheme::NegativeBackground).color());
         QCOMPARE(dialog->keyserver().host(), host);
 
         // Mending the text hides the message again.

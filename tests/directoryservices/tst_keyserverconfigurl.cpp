@@ -107,6 +107,7 @@ private Q_SLOTS:
             << "ldap://cn=u@h#ntds" << entry({QStringLiteral("h"), -1, A::ActiveDirectory, QStringLiteral("cn=u")});
         QTest::newRow("flags trimmed, lower-cased, empty parts dropped, last connection wins")
             << "ldap://h#StartTLS,,PLAIN,%20Foo" << entry({QStringLiteral("h"), -1, A::Anonymous, {}, {}, C::Plain, {}, {QStringLiteral("foo")}});
+        QTest::newRow("a part of blanks is no flag") << "ldap://h#a,%20,%20%20,b" << entry({QStringLiteral("h"), -1, A::Anonymous, {}, {}, C::Default, {}, {QStringLiteral("a"), QStringLiteral("b")}});
         QTest::newRow("tunnel") << "ldap://h#ldaptls" << entry({QStringLiteral("h"), -1, A::Anonymous, {}, {}, C::TunnelThroughTLS});
         QTest::newRow("base DN") << "ldap://h?dc=example,dc=com" << entry({QStringLiteral("h"), -1, A::Anonymous, {}, {}, C::Default, QStringLiteral("dc=example,dc=com")});
         QTest::newRow("any scheme, path ignored") << "ldaps://h:10/some/path" << entry({QStringLiteral("h"), 10});
