@@ -2,6 +2,7 @@
 
 #include <qgpgme/backendtesting.h>
 #include <qgpgme/keygenerationjob.h>
+#include <qgpgme/keylistjob.h>
 #include <qgpgme/listallkeysjob.h>
 #include <qgpgme/metatypes.h>
 #include <qgpgme/quickjob.h>
@@ -81,6 +82,17 @@ ListAllKeysJob *Protocol::listAllKeysJob(bool includeSigs, bool validate) const
 {
     initializeGpgME();
     auto *job = new ListAllKeysJob(d->protocol, includeSigs, validate);
+    if (!Job::context(job)) {
+        delete job;
+        return nullptr;
+    }
+    return job;
+}
+
+KeyListJob *Protocol::keyListJob(bool remote, bool includeSigs, bool validate) const
+{
+    initializeGpgME();
+    auto *job = new KeyListJob(d->protocol, remote, includeSigs, validate);
     if (!Job::context(job)) {
         delete job;
         return nullptr;

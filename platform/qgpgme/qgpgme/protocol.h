@@ -10,6 +10,7 @@
 namespace QGpgME
 {
 class KeyGenerationJob;
+class KeyListJob;
 class ListAllKeysJob;
 class QuickJob;
 
@@ -32,6 +33,7 @@ public:
     // A new job, owned by the caller until it is started (then it deletes itself once it has
     // reported); null when no engine context can be made.
     virtual ListAllKeysJob *listAllKeysJob(bool includeSigs = false, bool validate = false) const;
+    virtual KeyListJob *keyListJob(bool remote = false, bool includeSigs = false, bool validate = false) const;
     virtual KeyGenerationJob *keyGenerationJob() const;
     virtual QuickJob *quickJob() const;
 
