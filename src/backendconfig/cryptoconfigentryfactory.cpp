@@ -3,6 +3,7 @@
 #include "backendconfig/cryptoconfigentrycheckbox_p.h"
 #include "backendconfig/cryptoconfigentrydebuglevel_p.h"
 #include "backendconfig/cryptoconfigentrydirpath_p.h"
+#include "backendconfig/cryptoconfigentryldapurl_p.h"
 #include "backendconfig/cryptoconfigentrylineedit_p.h"
 #include "backendconfig/cryptoconfigentrypath_p.h"
 #include "backendconfig/cryptoconfigentryreaderport_p.h"
@@ -68,7 +69,7 @@ const TypeRule typeRules[] = {
     /* unsigned int */ {&create<CryptoConfigEntrySpinBox>, &create<CryptoConfigEntryLineEdit>},
     /* path */ {&create<CryptoConfigEntryPath>, nullptr},
     /* URL */ {nullptr, nullptr},
-    /* LDAP URL */ {nullptr, nullptr},
+    /* LDAP URL */ {nullptr, &create<CryptoConfigEntryLDAPURL>},
     /* directory path */ {&create<CryptoConfigEntryDirPath>, nullptr},
 };
 }

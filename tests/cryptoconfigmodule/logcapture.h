@@ -1,5 +1,5 @@
-// Collects what the library writes on one of its logging categories while the object lives, with
-// debug lines switched on there.
+// Collects every log line while the object lives, with debug lines switched on for one category;
+// lines() and count() look at that category only, allLines() at all of them.
 #pragma once
 
 #include <QLoggingCategory>
@@ -30,6 +30,10 @@ public:
     {
         return mLines;
     }
+    QStringList allLines() const
+    {
+        return mAllLines;
+    }
     int count(const QString &text) const
     {
         return static_cast<int>(std::count_if(mLines.cbegin(), mLines.cend(), [&text](const QString &line) {
@@ -50,9 +54,12 @@ private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
         LogCapture *const self = instance();
-        if (self && context.category && qstrcmp(context.category, self->mCategory) == 0) {
-            self->mLines.append(message);
-            return;
+        if (self) {
+            self->mAllLines.append(message);
+            if (context.category && qstrcmp(context.category, self->mCategory) == 0) {
+                self->mLines.append(message);
+                return;
+            }
         }
         if (self && self->mPrevious) {
             self->mPrevious(type, context, message);
@@ -61,5 +68,6 @@ private:
 
     const char *mCategory;
     QStringList mLines;
+    QStringList mAllLines;
     QtMessageHandler mPrevious = nullptr;
 };

@@ -11,9 +11,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTimer>
+
+#include <functional>
 
 using namespace Tamber;
 using namespace ModuleTest;
@@ -78,6 +84,33 @@ struct OneOption {
         return nullptr;
     }
 };
+
+// Runs action on the modal dialog that the call opens, then lets the call return.
+void withModalDialog(const std::function<void()> &call, const std::function<void(QDialog *)> &action)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        if (auto dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            poll.stop();
+            seen = true;
+            action(dialog);
+        }
+    });
+    // However the dialog ends, a dialog left open after five seconds is closed so that the test fails instead of hanging.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, []() {
+        if (auto dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            dialog->reject();
+        }
+    });
+    poll.start();
+    guard.start(5000);
+    call();
+    QVERIFY(seen);
+}
 }
 
 class CryptoConfigEntriesTest : public QObject
@@ -105,6 +138,7 @@ private Q_SLOTS:
         QTest::newRow("path list") << "gpg" << "opt" << 4 << true << "" << "No widget implemented for list of type 4";
         QTest::newRow("url") << "gpg" << "opt" << 5 << false << "" << "No widget implemented for type 5";
         QTest::newRow("url list") << "gpg" << "opt" << 5 << true << "" << "No widget implemented for list of type 5";
+        QTest::newRow("ldap url list") << "dirmngr" << "opt" << 6 << true << "QPushButton" << "";
         QTest::newRow("ldap url") << "dirmngr" << "opt" << 6 << false << "" << "No widget implemented for type 6";
         QTest::newRow("directory") << "gpg" << "opt" << 7 << false << "Tamber::FileNameRequester" << "";
         QTest::newRow("directory list") << "gpg" << "opt" << 7 << true << "" << "No widget implemented for list of type 7";
@@ -359,6 +393,103 @@ private Q_SLOTS:
         option.module->save();
         QCOMPARE(option.config.mSyncs, 0);
         QVERIFY(option.entry->mLog.isEmpty());
+    }
+
+    void ldapSummary_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("none") << 0 << "None configured";
+        QTest::newRow("one") << 1 << "1 server configured";
+        QTest::newRow("three") << 3 << "3 servers configured";
+    }
+    void ldapSummary()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, summary);
+        QList<QUrl> urls;
+        for (int i = 0; i < count; ++i) {
+            urls.push_back(QUrl(QStringLiteral("ldap://ldap%1.example.com:389?o=Example").arg(i)));
+        }
+        OneOption option("dirmngr", "ldapserver", CryptoConfigEntry::ArgType_LDAPURL, true, QVariant::fromValue(urls));
+        option.build();
+        auto button = qobject_cast<QPushButton *>(option.editor());
+        QCOMPARE(button->text(), "Edit...");
+        QCOMPARE(option.label()->buddy(), button);
+        const QList<QLabel *> labels = option.page()->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [&summary](const QLabel *label) {
+            return label->text() == summary;
+        }));
+    }
+
+    // Accepting the dialog takes its list and marks the entry even without an edit; cancelling
+    // changes nothing; Restore Defaults empties the list.
+    void ldapDialog()
+    {
+        const QList<QUrl> urls{QUrl("ldap://ldap.example.com:389?o=Example"), QUrl("ldap://ldap2.example.com?dc=example,dc=com#starttls")};
+        OneOption option("dirmngr", "ldapserver", CryptoConfigEntry::ArgType_LDAPURL, true, QVariant::fromValue(urls));
+        option.build();
+        auto button = qobject_cast<QPushButton *>(option.editor());
+        QSignalSpy changed(option.module.get(), &CryptoConfigModule::changed);
+
+        withModalDialog([button]() { button->click(); },
+                        [](QDialog *dialog) {
+                            QCOMPARE(dialog->windowTitle(), "Configure Directory Services");
+                            auto box = dialog->findChild<QDialogButtonBox *>();
+                            QCOMPARE(box->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults);
+                            box->button(QDialogButtonBox::Cancel)->click();
+                        });
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(!option.gui()->isChanged());
+
+        withModalDialog([button]() { button->click(); },
+                        [](QDialog *dialog) {
+                            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                        });
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(option.gui()->isChanged());
+        option.module->save();
+        QCOMPARE(option.entry->mLog.size(), 1);
+        QVERIFY(option.entry->mLog.front().startsWith("urls ldap://ldap.example.com:389"));
+        QCOMPARE(option.entry->urlValueList().size(), 2);
+
+        withModalDialog([button]() { button->click(); },
+                        [](QDialog *dialog) {
+                            auto box = dialog->findChild<QDialogButtonBox *>();
+                            box->button(QDialogButtonBox::RestoreDefaults)->click();
+                            box->button(QDialogButtonBox::Ok)->click();
+                        });
+        option.module->save();
+        QCOMPARE(option.entry->mLog.last(), "urls ");
+        const QList<QLabel *> labels = option.page()->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
+            return label->text() == QLatin1String("None configured");
+        }));
+    }
+
+    // A read-only list can be looked at: "Show...", a disabled summary, a dialog with OK only.
+    void ldapReadOnly()
+    {
+        const QList<QUrl> urls{QUrl("ldap://ldap.example.com:389?o=Example")};
+        OneOption option("dirmngr", "ldapserver", CryptoConfigEntry::ArgType_LDAPURL, true, QVariant::fromValue(urls), true);
+        option.build();
+        auto button = qobject_cast<QPushButton *>(option.editor());
+        QCOMPARE(button->text(), "Show...");
+        QVERIFY(button->isEnabled());
+        const QList<QLabel *> labels = option.page()->findChildren<QLabel *>();
+        const auto summary = std::find_if(labels.cbegin(), labels.cend(), [](const QLabel *label) {
+            return label->text() == QLatin1String("1 server configured");
+        });
+        QVERIFY(summary != labels.cend());
+        QVERIFY(!(*summary)->isEnabled());
+        withModalDialog([button]() { button->click(); },
+                        [](QDialog *dialog) {
+                            auto box = dialog->findChild<QDialogButtonBox *>();
+                            QCOMPARE(box->standardButtons(), QDialogButtonBox::Ok);
+                            box->button(QDialogButtonBox::Ok)->click();
+                        });
+        option.module->save();
+        QCOMPARE(option.entry->urlValueList(), urls);
     }
 };
 

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QComboBox>
 
+#include <algorithm>
+
 using namespace Tamber;
 using namespace ModuleTest;
 using QGpgME::CryptoConfigEntry;
@@ -48,6 +50,32 @@ private Q_SLOTS:
 
         auto selection = editorOf<ReaderPortSelection>(page(module, "scdaemon"), QStringLiteral("Zu verwendendes Lesegerät"));
         QCOMPARE(selection->findChild<QComboBox *>()->itemText(0), QStringLiteral("Standard-Lesegerät"));
+    }
+
+    // The summary of an LDAP server list counts in the catalogue's plural forms.
+    void serverSummary_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("none") << 0 << "Keiner eingerichtet";
+        QTest::newRow("one") << 1 << "1 Server eingerichtet";
+        QTest::newRow("three") << 3 << "3 Server eingerichtet";
+    }
+    void serverSummary()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, summary);
+        QList<QUrl> urls;
+        for (int i = 0; i < count; ++i) {
+            urls.push_back(QUrl(QStringLiteral("ldap://ldap%1.example.com").arg(i)));
+        }
+        FakeConfig::Config config;
+        config.add("dirmngr")->add("LDAP")->add("ldapserver", CryptoConfigEntry::ArgType_LDAPURL, true)->mValue = QVariant::fromValue(urls);
+        CryptoConfigModule module(&config);
+        const QList<QLabel *> labels = page(module, "dirmngr")->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [&summary](const QLabel *label) {
+            return label->text() == summary;
+        }));
     }
 };
 

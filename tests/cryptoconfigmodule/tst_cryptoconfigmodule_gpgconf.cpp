@@ -1,19 +1,28 @@
 // The configuration module over the real gpgconf of the test's GnuPG home: what it shows of the
 // installed GnuPG, and that saved edits arrive in the option files, and nothing else does.
+#include "logcapture.h"
 #include "moduletesthelpers.h"
 #include "testenvironment.h"
 
+#include "backendconfig/directoryserviceswidget.h"
+#include "backendconfig/keyserverconfig.h"
+#include "environment/librarylog.h"
 #include "widgets/filenamerequester.h"
 
 #include <qgpgme/cryptoconfig.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Tamber;
 using namespace ModuleTest;
@@ -42,6 +51,52 @@ QList<QByteArray> optionLines(const QString &name)
         }
     }
     return lines;
+}
+
+// Runs action on the modal dialog that the call opens; a dialog still open after five seconds is
+// rejected so that the test fails rather than hangs.
+void withModalDialog(const std::function<void()> &call, const std::function<void(QDialog *)> &action)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        if (auto dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            poll.stop();
+            seen = true;
+            action(dialog);
+        }
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, []() {
+        if (auto dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            dialog->reject();
+        }
+    });
+    poll.start();
+    guard.start(5000);
+    call();
+    QVERIFY(seen);
+}
+
+KeyserverConfig ldapServer(const QString &host, const QString &baseDn)
+{
+    KeyserverConfig server;
+    server.setHost(host);
+    server.setPort(389);
+    server.setLdapBaseDn(baseDn);
+    return server;
+}
+
+// Puts the servers into the LDAP server dialog of the button and accepts it.
+void editServers(QPushButton *button, const std::vector<KeyserverConfig> &servers)
+{
+    withModalDialog([button]() { button->click(); },
+                    [&servers](QDialog *dialog) {
+                        dialog->findChild<DirectoryServicesWidget *>()->setKeyservers(servers);
+                        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                    });
 }
 }
 
@@ -155,6 +210,47 @@ private Q_SLOTS:
         editorOf<FileNameRequester>(page(*module, "gpg-agent"), "Write server mode logs to FILE")->setFileName(QString());
         module->save();
         QVERIFY(!readHomeFile("gpg-agent.conf").contains("log-file"));
+    }
+
+    // dirmngr's LDAP servers are written in its colon form; a server whose fields would break that
+    // form (or the file's lines) is refused as a whole, and a password never reaches the log.
+    void ldapServers()
+    {
+        const QString label = QStringLiteral("Use this keyserver to lookup keys");
+        auto button = editorOf<QPushButton>(page(*module, "dirmngr"), label);
+        QVERIFY(button);
+        QCOMPARE(button->text(), "Edit...");
+
+        KeyserverConfig withPassword = ldapServer(QStringLiteral("ldap.example.com"), QStringLiteral("o=Example"));
+        withPassword.setAuthentication(KeyserverAuthentication::Password);
+        withPassword.setUser(QStringLiteral("reader"));
+        withPassword.setPassword(QStringLiteral("s3cret-pw"));
+        editServers(button, {withPassword, ldapServer(QStringLiteral("ldap2.example.com"), QStringLiteral("dc=example,dc=com"))});
+        module->save();
+        const QList<QByteArray> written = optionLines("dirmngr.conf");
+        QCOMPARE(written.size(), 2);
+        QVERIFY(written.at(0).startsWith("ldapserver ldap.example.com:389:reader:s3cret-pw:o=Example"));
+        QVERIFY(written.at(1).startsWith("ldapserver ldap2.example.com:389:::dc=example,dc=com"));
+
+        rebuild();
+        button = editorOf<QPushButton>(page(*module, "dirmngr"), label);
+        const QList<QLabel *> labels = page(*module, "dirmngr")->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel *l) {
+            return l->text() == QLatin1String("2 servers configured");
+        }));
+
+        LogCapture log(TAMBER_UI_LOG());
+        KeyserverConfig broken = ldapServer(QStringLiteral("ldap3.example.com"), QStringLiteral("o=X\nkeyserver hkp://evil.example"));
+        broken.setPassword(QStringLiteral("s3cret-pw"));
+        broken.setUser(QStringLiteral("reader"));
+        editServers(button, {withPassword, broken});
+        module->save();
+        QCOMPARE(optionLines("dirmngr.conf"), written);
+        QVERIFY(!readHomeFile("dirmngr.conf").contains("evil"));
+        const QStringList lines = log.allLines();
+        QVERIFY(std::none_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+            return line.contains(QLatin1String("s3cret"));
+        }));
     }
 
     // A value with a line break would become an option line of its own: it is refused and the
