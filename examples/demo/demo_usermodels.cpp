@@ -1,9 +1,12 @@
 #include "demosections.h"
 
 #include <keycache/keycache.h>
+#include <models/abstractkeylistmodel.h>
+#include <models/keylist.h>
 #include <models/subkeylistmodel.h>
 #include <models/useridlistmodel.h>
 #include <models/useridlistproxymodel.h>
+#include <models/useridproxymodel.h>
 
 #include <gpgme++/context.h>
 #include <gpgme++/global.h>
@@ -24,6 +27,17 @@ GpgME::Key keyWithSignatures(const char *fingerprint)
         return GpgME::Key();
     }
     context->setKeyListMode(GpgME::Local | GpgME::Validate | GpgME::Signatures | GpgME::SignatureNotations);
+    GpgME::Error error;
+    return context->key(fingerprint, error, false);
+}
+
+GpgME::Key listedKey(GpgME::Protocol protocol, const char *fingerprint)
+{
+    const std::unique_ptr<GpgME::Context> context(GpgME::Context::createForProtocol(protocol));
+    if (!context) {
+        return GpgME::Key();
+    }
+    context->setKeyListMode(GpgME::Local | GpgME::Validate);
     GpgME::Error error;
     return context->key(fingerprint, error, false);
 }
@@ -85,4 +99,19 @@ static DemoSectionRegistration registration(72, QStringLiteral("Subkeys and user
     own.setShowOnlyOwnCertifications(true);
     out << "only own certifications:\n";
     printTree(out, own);
+
+    // A key list as user IDs, as the user ID selection combo lists it: Mia's three user IDs, and
+    // one row for each address of Carla's certificate.
+    std::unique_ptr<Tamber::AbstractKeyListModel> keys(Tamber::AbstractKeyListModel::createFlatKeyListModel());
+    keys->setKeys({listedKey(GpgME::OpenPGP, "9D03B7F8C6EA23655B1130D5CC2AAE7D5166144D"),
+                   listedKey(GpgME::CMS, "9B2DDA1ECA359732B216DC1E3A46A58875F59E1A")});
+    Tamber::UserIDProxyModel asUserIDs;
+    asUserIDs.setSourceModel(keys.get());
+    out << "key list rows: " << keys->rowCount() << ", as user IDs: " << asUserIDs.rowCount() << "\n";
+    for (int r = 0; r < asUserIDs.rowCount(); ++r) {
+        out << "    " << asUserIDs.index(r, Tamber::KeyList::NameColumn).data().toString() << " | "
+            << asUserIDs.index(r, Tamber::KeyList::EMailColumn).data().toString() << " | "
+            << asUserIDs.index(r, Tamber::KeyList::StatusColumn).data().toString() << " | "
+            << asUserIDs.index(r, Tamber::KeyList::ProtocolColumn).data().toString() << "\n";
+    }
 });
