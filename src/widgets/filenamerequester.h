@@ -15,7 +15,7 @@ namespace Tamber
 class FileNameRequester : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QString fileName READ fileName WRITE setFileName)
+    Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY fileNameChanged)
     Q_PROPERTY(bool existingOnly READ existingOnly WRITE setExistingOnly)
 public:
     explicit FileNameRequester(QWidget *parent = nullptr);
