@@ -112,6 +112,21 @@ static DemoSectionRegistration registration(88, QStringLiteral("Backend configur
         printPage(out, pageOf(module, i));
     }
 
+    // The reader choice: the default, the readers scdaemon reports now, and a free-form last item.
+    if (auto selection = module.findChild<Tamber::ReaderPortSelection *>()) {
+        const QComboBox *const readers = selection->findChild<QComboBox *>();
+        QStringList items;
+        for (int i = 0; i < readers->count(); ++i) {
+            items.push_back(QLatin1Char('"') + readers->itemText(i) + QLatin1Char('"'));
+        }
+        out << "  Reader choices: " << items.join(QStringLiteral(", ")) << "\n";
+        selection->setValue(QStringLiteral("Custom Reader 00 01"));
+        out << "  after setValue(\"Custom Reader 00 01\"): item " << readers->currentIndex() << ", editable "
+            << (readers->isEditable() ? "yes" : "no") << ", value \"" << selection->value() << "\"\n";
+        // Back to the default, so that the save below leaves scdaemon's option unset.
+        selection->setValue(QString());
+    }
+
     // An edit reaches gpg-agent.conf only through save().
     int changes = 0;
     QObject::connect(&module, &Tamber::CryptoConfigModule::changed, [&changes]() {
