@@ -319,6 +319,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     qputenv("GNUPGHOME", QFile::encodeName(home));
+    const auto fail = [&err, &home](const QString &message) {
+        err << "bench_keycache: " << message << "\n";
+        TamberBench::stopAgents(home);
+        return 1;
+    };
     int appArgc = 1;
     QCoreApplication app(appArgc, argv);
     GpgME::initializeLibrary();
@@ -326,9 +331,7 @@ int main(int argc, char *argv[])
     // The first listing starts gpg-agent and may update the trust database; not timed.
     std::vector<GpgME::Key> rawKeys;
     if (!listBothProtocols(rawKeys, &error)) {
-        err << "bench_keycache: listing failed: " << error << "\n";
-        TamberBench::stopAgents(home);
-        return 1;
+        return fail(QStringLiteral("listing failed: ") + error);
     }
 
     const std::shared_ptr<Tamber::KeyCache> cache = Tamber::KeyCache::mutableInstance();
@@ -346,17 +349,13 @@ int main(int argc, char *argv[])
         QElapsedTimer timer;
         timer.start();
         if (!listProtocol(GpgME::OpenPGP, keys, &error)) {
-            err << "bench_keycache: listing failed: " << error << "\n";
-            TamberBench::stopAgents(home);
-            return 1;
+            return fail(QStringLiteral("listing failed: ") + error);
         }
         rawOpenPGPTimes.push_back(milliseconds(timer));
         QElapsedTimer smimeTimer;
         smimeTimer.start();
         if (!listProtocol(GpgME::CMS, keys, &error)) {
-            err << "bench_keycache: listing failed: " << error << "\n";
-            TamberBench::stopAgents(home);
-            return 1;
+            return fail(QStringLiteral("listing failed: ") + error);
         }
         rawSMIMETimes.push_back(milliseconds(smimeTimer));
         rawTimes.push_back(milliseconds(timer));
@@ -364,26 +363,20 @@ int main(int argc, char *argv[])
 
         timer.start();
         if (runListingJobs() != long(rawKeys.size())) {
-            err << "bench_keycache: the listing jobs failed\n";
-            TamberBench::stopAgents(home);
-            return 1;
+            return fail(QStringLiteral("the listing jobs failed"));
         }
         jobTimes.push_back(milliseconds(timer));
 
         timer.start();
         if (!reloadAndWait(*cache)) {
-            err << "bench_keycache: the reload did not end\n";
-            TamberBench::stopAgents(home);
-            return 1;
+            return fail(QStringLiteral("the reload did not end"));
         }
         reloadTimes.push_back(milliseconds(timer));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     const std::vector<GpgME::Key> keys = cache->keys();
     if (keys.size() != rawKeys.size()) {
-        err << "bench_keycache: the cache holds " << keys.size() << " keys, the listing gave " << rawKeys.size() << "\n";
-        TamberBench::stopAgents(home);
-        return 1;
+        return fail(QStringLiteral("the cache holds %1 keys, the listing gave %2").arg(keys.size()).arg(rawKeys.size()));
     }
 
     // The queries in a random (fixed) order, so that neighbouring lookups do not share the path of
@@ -455,9 +448,7 @@ int main(int argc, char *argv[])
         refreshTimes.push_back(milliseconds(timer));
     }
     if (cache->keys().size() != keys.size()) {
-        err << "bench_keycache: the cache lost keys\n";
-        TamberBench::stopAgents(home);
-        return 1;
+        return fail(QStringLiteral("the cache lost keys"));
     }
 
     long rawPeak = 0;
@@ -484,6 +475,17 @@ int main(int argc, char *argv[])
     line(QStringLiteral("listing jobs side by side, no cache"), format(median(jobTimes), 1) + QStringLiteral(" ms"));
     line(QStringLiteral("reload until keyListingDone"), format(reload, 1) + QStringLiteral(" ms"));
     line(QStringLiteral("ratio reload / raw listing"), format(reload / raw, 2));
+    // Each round, to judge the spread of the engine's listing on a busy machine.
+    const auto each = [](const std::vector<double> &times) -> QString {
+        QStringList seconds;
+        for (double time : times) {
+            seconds << format(time / 1000, 2);
+        }
+        return seconds.join(QLatin1Char(' ')) + QStringLiteral(" s");
+    };
+    line(QStringLiteral("rounds, raw listing"), each(rawTimes));
+    line(QStringLiteral("rounds, listing jobs"), each(jobTimes));
+    line(QStringLiteral("rounds, reload"), each(reloadTimes));
     line(QStringLiteral("findByFingerprint"), format(byFingerprint, 0) + QStringLiteral(" ns (median over the keys)"));
     line(QStringLiteral("findByKeyIDOrFingerprint (16-digit key ID)"), format(byKeyId, 0) + QStringLiteral(" ns"));
     line(QStringLiteral("findSubkeyByKeyGrip (OpenPGP)"), format(byKeyGrip, 0) + QStringLiteral(" ns"));
