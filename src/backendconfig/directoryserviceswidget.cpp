@@ -208,11 +208,14 @@ void DirectoryServicesWidget::Private::setUpUi()
     newButton->setWhatsThis(whatsThisText("Click this button to add a directory service to the list of services. "
                                           "The change will only take effect once you acknowledge the configuration dialog."));
     auto menu = new QMenu(q);
-    addActiveDirectoryAction = menu->addAction(zfi18ndS(translationDomain, "Active Directory"));
+    // The actions belong to the widget; the menu only shows them.
+    addActiveDirectoryAction = new QAction(zfi18ndS(translationDomain, "Active Directory"), q);
+    menu->addAction(addActiveDirectoryAction);
     addActiveDirectoryAction->setToolTip(toolTipText("Click to use a directory service running on your Active Directory. "
                                                      "This works only on Windows and requires GnuPG 2.2.28 or later."));
     addActiveDirectoryAction->setEnabled(activeDirectoryIsAvailable());
-    addLdapServerAction = menu->addAction(zfi18ndS(translationDomain, "LDAP Server"));
+    addLdapServerAction = new QAction(zfi18ndS(translationDomain, "LDAP Server"), q);
+    menu->addAction(addLdapServerAction);
     addLdapServerAction->setToolTip(toolTipText("Click to add a directory service provided by an LDAP server."));
     newButton->setMenu(menu);
     buttonsLayout->addWidget(newButton);
