@@ -7,8 +7,10 @@
 #include <zf/zfcollapsiblegroupbox.h>
 #include <zf/zfcolorscheme.h>
 #include <zf/zfconfiggroup.h>
+#include <zf/zfguiitem.h>
 #include <zf/zfpasswordlineedit.h>
 #include <zf/zfsharedconfig.h>
+#include <zf/zfstandardguiitem.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -225,6 +227,8 @@ void EditDirectoryServiceDialog::Private::setUpUi()
 
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, q);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    ZfGuiItem::assign(buttonBox->button(QDialogButtonBox::Ok), ZfStandardGuiItem::ok());
+    ZfGuiItem::assign(buttonBox->button(QDialogButtonBox::Cancel), ZfStandardGuiItem::cancel());
     mainLayout->addWidget(buttonBox);
 }
 

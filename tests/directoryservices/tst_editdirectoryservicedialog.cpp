@@ -8,6 +8,7 @@
 #include <zf/zfcollapsiblegroupbox.h>
 #include <zf/zfcolorscheme.h>
 #include <zf/zfpasswordlineedit.h>
+#include <zf/zfstandardguiitem.h>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -130,6 +131,8 @@ private Q_SLOTS:
         QVERIFY(ui->host->text().isEmpty());
         QVERIFY(!ui->ok()->isEnabled());
         QVERIFY(ui->buttons->button(QDialogButtonBox::Cancel)->isEnabled());
+        QCOMPARE(ui->ok()->text(), ZfStandardGuiItem::ok().text());
+        QCOMPARE(ui->buttons->button(QDialogButtonBox::Cancel)->text(), ZfStandardGuiItem::cancel().text());
         QVERIFY(!ui->invalidHost->isVisible());
         QVERIFY(ui->useDefault->isChecked());
         QVERIFY(!ui->port->isEnabled());
