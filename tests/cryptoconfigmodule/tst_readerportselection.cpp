@@ -154,6 +154,11 @@ private Q_SLOTS:
         QCOMPARE(selection.value(), "p7");
         QTest::keyClick(comboBox->lineEdit(), Qt::Key_Backspace);
         QCOMPARE(selection.value(), "p");
+        // Return keeps the text in the last item rather than adding an item after it.
+        QTest::keyClick(comboBox->lineEdit(), Qt::Key_Return);
+        QCOMPARE(comboBox->count(), 5);
+        QCOMPARE(comboBox->currentIndex(), 4);
+        QCOMPARE(selection.value(), "p");
     }
 
     void queryFails()
