@@ -224,6 +224,7 @@ private Q_SLOTS:
 
         QTest::newRow("name and address") << QStringList{QStringLiteral("Otto Owner <owner@example.net>")} << true << owner << owner;
         QTest::newRow("bare address") << QStringList{owner} << true << owner << owner;
+        QTest::newRow("letter case") << QStringList{QStringLiteral("OWNER@Example.NET")} << true << owner << owner;
         QTest::newRow("not an address") << QStringList{QStringLiteral("Otto Owner")} << true << QString() << QString();
         QTest::newRow("a later bad sender keeps the earlier")
             << QStringList{owner, QStringLiteral("nobody")} << true << owner << owner;
