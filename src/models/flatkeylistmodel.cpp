@@ -1,6 +1,6 @@
 // The table layout of AbstractKeyListModel: keys by primary fingerprint, then the groups in the
 // order they were added, all at the top level.
-#include "models/abstractkeylistmodel.h"
+#include "models/keylistlayout_p.h"
 
 #include "keycache/byfingerprint.h"
 
@@ -38,42 +38,29 @@ public:
     }
 };
 
-class FlatKeyListModel : public TableModelMixin<AbstractKeyListModel>
+class FlatKeyListModel : public TableModelMixin<KeyListLayout>
 {
     Q_OBJECT
 public:
     explicit FlatKeyListModel(QObject *parent)
-        : TableModelMixin<AbstractKeyListModel>(parent)
+        : TableModelMixin<KeyListLayout>(parent)
     {
     }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : static_cast<int>(keysByFingerprint.size() + groups.size());
+        return parent.isValid() ? 0 : topLevelKeyCount() + groupCount();
     }
 
 private:
-    int numberOfKeys() const
+    int topLevelKeyCount() const override
     {
         return static_cast<int>(keysByFingerprint.size());
     }
 
-    bool isGroupRow(const QModelIndex &index) const
-    {
-        return index.isValid() && index.row() >= numberOfKeys() && index.row() < rowCount()
-            && index.column() < KeyList::NumColumns;
-    }
-
-    void emitRowChanged(int row)
-    {
-        if (!modelResetInProgress()) {
-            Q_EMIT dataChanged(index(row, 0), index(row, KeyList::NumColumns - 1));
-        }
-    }
-
     GpgME::Key doMapToKey(const QModelIndex &index) const override
     {
-        if (index.row() < numberOfKeys() && index.column() < KeyList::NumColumns) {
+        if (index.row() < topLevelKeyCount() && index.column() < KeyList::NumColumns) {
             return keysByFingerprint[static_cast<size_t>(index.row())];
         }
         return GpgME::Key::null;
@@ -133,93 +120,18 @@ private:
         }
     }
 
-    KeyGroup doMapToGroup(const QModelIndex &index) const override
-    {
-        if (!isGroupRow(index)) {
-            return KeyGroup();
-        }
-        return groups[static_cast<size_t>(index.row() - numberOfKeys())];
-    }
-
-    QModelIndex doMapFromGroup(const KeyGroup &group, int column) const override
-    {
-        const auto it = std::find_if(groups.cbegin(), groups.cend(), [&group](const KeyGroup &g) {
-            return g.source() == group.source() && g.id() == group.id();
-        });
-        if (it == groups.cend()) {
-            return QModelIndex();
-        }
-        return createIndex(numberOfKeys() + static_cast<int>(std::distance(groups.cbegin(), it)), column);
-    }
-
-    void doSetGroups(const std::vector<KeyGroup> &newGroups) override
-    {
-        const bool announce = !modelResetInProgress() && !newGroups.empty();
-        const int first = numberOfKeys();
-        if (announce) {
-            beginInsertRows(QModelIndex(), first, first + static_cast<int>(newGroups.size()) - 1);
-        }
-        groups = newGroups;
-        if (announce) {
-            endInsertRows();
-        }
-    }
-
-    QModelIndex doAddGroup(const KeyGroup &group) override
-    {
-        const int row = rowCount();
-        const bool announce = !modelResetInProgress();
-        if (announce) {
-            beginInsertRows(QModelIndex(), row, row);
-        }
-        groups.push_back(group);
-        if (announce) {
-            endInsertRows();
-        }
-        return index(row, 0);
-    }
-
-    bool doSetGroupData(const QModelIndex &index, const KeyGroup &group) override
-    {
-        if (group.isNull() || !isGroupRow(index)) {
-            return false;
-        }
-        groups[static_cast<size_t>(index.row() - numberOfKeys())] = group;
-        emitRowChanged(index.row());
-        return true;
-    }
-
-    bool doRemoveGroup(const KeyGroup &group) override
-    {
-        const QModelIndex index = doMapFromGroup(group, 0);
-        if (!isGroupRow(index)) {
-            return false;
-        }
-        const int row = index.row();
-        const bool announce = !modelResetInProgress();
-        if (announce) {
-            beginRemoveRows(QModelIndex(), row, row);
-        }
-        groups.erase(groups.begin() + (row - numberOfKeys()));
-        if (announce) {
-            endRemoveRows();
-        }
-        return true;
-    }
-
     void doClear(ItemTypes types) override
     {
         if (types & KeyItems) {
             keysByFingerprint.clear();
         }
         if (types & GroupItems) {
-            groups.clear();
+            clearGroups();
         }
     }
 
     // Sorted by primary fingerprint, a missing one first; no two with the same fingerprint.
     std::vector<GpgME::Key> keysByFingerprint;
-    std::vector<KeyGroup> groups;
 };
 }
 

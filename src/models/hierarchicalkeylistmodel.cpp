@@ -6,7 +6,7 @@
 // arrives (announced with rowAboutToBeMoved and rowMoved). Keys added together are placed issuers
 // first, by a topological sort of their issuer links; a link that would close a cycle is ignored,
 // so that every chain ends.
-#include "models/abstractkeylistmodel.h"
+#include "models/keylistlayout_p.h"
 
 #include "keycache/byfingerprint.h"
 
@@ -92,12 +92,12 @@ bool reaches(const IssuerGraph &graph, IssuerGraph::vertex_descriptor start, Iss
     }
 }
 
-class HierarchicalKeyListModel : public AbstractKeyListModel
+class HierarchicalKeyListModel : public KeyListLayout
 {
     Q_OBJECT
 public:
     explicit HierarchicalKeyListModel(QObject *parent)
-        : AbstractKeyListModel(parent)
+        : KeyListLayout(parent)
     {
     }
 
@@ -106,7 +106,7 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
         if (!parent.isValid()) {
-            return static_cast<int>(topLevelKeys.size() + groups.size());
+            return topLevelKeyCount() + groupCount();
         }
         if (parent.column() != 0) {
             return 0;
@@ -140,10 +140,9 @@ public:
             const GpgME::Key &key = topLevelKeys[static_cast<size_t>(row)];
             return key.isNull() ? QModelIndex() : doMapFromKey(key, column);
         }
-        const size_t groupRow = static_cast<size_t>(row) - topLevelKeys.size();
-        if (groupRow < groups.size()) {
-            const KeyGroup &group = groups[groupRow];
-            return group.isNull() ? QModelIndex() : doMapFromGroup(group, column);
+        const int groupRow = row - topLevelKeyCount();
+        if (groupRow < groupCount()) {
+            return AbstractKeyListModel::index(groupAt(groupRow), column);
         }
         return QModelIndex();
     }
@@ -184,27 +183,14 @@ private:
         return std::string(chainID);
     }
 
-    int topLevelCount() const
+    int topLevelKeyCount() const override
     {
         return static_cast<int>(topLevelKeys.size());
-    }
-
-    bool isGroupRow(const QModelIndex &index) const
-    {
-        return index.isValid() && !index.internalPointer() && index.row() >= topLevelCount()
-            && index.row() < rowCount() && index.column() < KeyList::NumColumns;
     }
 
     static void *pointerOf(const std::string &mapKey)
     {
         return const_cast<char *>(mapKey.c_str());
-    }
-
-    void emitRowChanged(int row, void *internalPointer)
-    {
-        if (!modelResetInProgress()) {
-            Q_EMIT dataChanged(createIndex(row, 0, internalPointer), createIndex(row, KeyList::NumColumns - 1, internalPointer));
-        }
     }
 
     // The graph of issuer links among sorted keys: an edge from a key to its issuer among them.
@@ -548,80 +534,6 @@ private:
         }
     }
 
-    KeyGroup doMapToGroup(const QModelIndex &index) const override
-    {
-        if (!isGroupRow(index)) {
-            return KeyGroup();
-        }
-        return groups[static_cast<size_t>(index.row() - topLevelCount())];
-    }
-
-    QModelIndex doMapFromGroup(const KeyGroup &group, int column) const override
-    {
-        const auto it = std::find_if(groups.cbegin(), groups.cend(), [&group](const KeyGroup &g) {
-            return g.source() == group.source() && g.id() == group.id();
-        });
-        if (it == groups.cend()) {
-            return QModelIndex();
-        }
-        return createIndex(topLevelCount() + static_cast<int>(std::distance(groups.cbegin(), it)), column);
-    }
-
-    void doSetGroups(const std::vector<KeyGroup> &newGroups) override
-    {
-        const bool announce = !modelResetInProgress() && !newGroups.empty();
-        const int first = topLevelCount();
-        if (announce) {
-            beginInsertRows(QModelIndex(), first, first + static_cast<int>(newGroups.size()) - 1);
-        }
-        groups = newGroups;
-        if (announce) {
-            endInsertRows();
-        }
-    }
-
-    QModelIndex doAddGroup(const KeyGroup &group) override
-    {
-        const int row = rowCount();
-        const bool announce = !modelResetInProgress();
-        if (announce) {
-            beginInsertRows(QModelIndex(), row, row);
-        }
-        groups.push_back(group);
-        if (announce) {
-            endInsertRows();
-        }
-        return createIndex(row, 0);
-    }
-
-    bool doSetGroupData(const QModelIndex &index, const KeyGroup &group) override
-    {
-        if (group.isNull() || !isGroupRow(index)) {
-            return false;
-        }
-        groups[static_cast<size_t>(index.row() - topLevelCount())] = group;
-        emitRowChanged(index.row(), nullptr);
-        return true;
-    }
-
-    bool doRemoveGroup(const KeyGroup &group) override
-    {
-        const QModelIndex index = doMapFromGroup(group, 0);
-        if (!isGroupRow(index)) {
-            return false;
-        }
-        const int row = index.row();
-        const bool announce = !modelResetInProgress();
-        if (announce) {
-            beginRemoveRows(QModelIndex(), row, row);
-        }
-        groups.erase(groups.begin() + (row - topLevelCount()));
-        if (announce) {
-            endRemoveRows();
-        }
-        return true;
-    }
-
     void doClear(ItemTypes types) override
     {
         if (types & KeyItems) {
@@ -632,7 +544,7 @@ private:
             keysWithIgnoredIssuer.clear();
         }
         if (types & GroupItems) {
-            groups.clear();
+            clearGroups();
         }
     }
 
@@ -643,7 +555,6 @@ private:
     // Issuer fingerprint to the keys waiting for it; they are top-level rows meanwhile.
     KeysByIssuer childrenOfMissingIssuer;
     std::vector<GpgME::Key> topLevelKeys;
-    std::vector<KeyGroup> groups;
     // The keys whose issuer link closed a cycle; shown at the top level. Kept per model: what is
     // placed where in one model must not change when another model is cleared.
     KeySet keysWithIgnoredIssuer;
