@@ -1,5 +1,7 @@
 #include "models/abstractkeylistsortfilterproxymodel.h"
 
+#include "models/keylistproxy_p.h"
+
 namespace Tamber
 {
 AbstractKeyListSortFilterProxyModel::AbstractKeyListSortFilterProxyModel(QObject *parent)
@@ -26,61 +28,33 @@ void AbstractKeyListSortFilterProxyModel::init()
     setFilterCaseSensitivity(Qt::CaseInsensitive);
 }
 
-const KeyListModelInterface *AbstractKeyListSortFilterProxyModel::sourceKeyListModel() const
-{
-    return dynamic_cast<const KeyListModelInterface *>(sourceModel());
-}
-
 GpgME::Key AbstractKeyListSortFilterProxyModel::key(const QModelIndex &index) const
 {
-    const KeyListModelInterface *const source = sourceKeyListModel();
-    return source ? source->key(mapToSource(index)) : GpgME::Key::null;
+    return KeyListProxy::key(*this, index);
 }
 
 std::vector<GpgME::Key> AbstractKeyListSortFilterProxyModel::keys(const QList<QModelIndex> &indexes) const
 {
-    const KeyListModelInterface *const source = sourceKeyListModel();
-    if (!source) {
-        return std::vector<GpgME::Key>();
-    }
-    QList<QModelIndex> mapped;
-    mapped.reserve(indexes.size());
-    for (const QModelIndex &index : indexes) {
-        mapped.append(mapToSource(index));
-    }
-    return source->keys(mapped);
+    return KeyListProxy::keys(*this, indexes);
 }
 
 KeyGroup AbstractKeyListSortFilterProxyModel::group(const QModelIndex &index) const
 {
-    const KeyListModelInterface *const source = sourceKeyListModel();
-    return source ? source->group(mapToSource(index)) : KeyGroup();
+    return KeyListProxy::group(*this, index);
 }
 
 QModelIndex AbstractKeyListSortFilterProxyModel::index(const GpgME::Key &key) const
 {
-    const KeyListModelInterface *const source = sourceKeyListModel();
-    return source ? mapFromSource(source->index(key)) : QModelIndex();
+    return KeyListProxy::index(*this, key);
 }
 
 QList<QModelIndex> AbstractKeyListSortFilterProxyModel::indexes(const std::vector<GpgME::Key> &keys) const
 {
-    const KeyListModelInterface *const source = sourceKeyListModel();
-    if (!source) {
-        return QList<QModelIndex>();
-    }
-    const QList<QModelIndex> sourceIndexes = source->indexes(keys);
-    QList<QModelIndex> result;
-    result.reserve(sourceIndexes.size());
-    for (const QModelIndex &index : sourceIndexes) {
-        result.append(mapFromSource(index));
-    }
-    return result;
+    return KeyListProxy::indexes(*this, keys);
 }
 
 QModelIndex AbstractKeyListSortFilterProxyModel::index(const KeyGroup &group) const
 {
-    const KeyListModelInterface *const source = sourceKeyListModel();
-    return source ? mapFromSource(source->index(group)) : QModelIndex();
+    return KeyListProxy::index(*this, group);
 }
 }

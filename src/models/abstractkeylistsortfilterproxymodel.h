@@ -37,6 +37,5 @@ public:
 
 private:
     void init();
-    const KeyListModelInterface *sourceKeyListModel() const;
 };
 }

@@ -1,5 +1,7 @@
 #include "models/keyrearrangecolumnsproxymodel.h"
 
+#include "models/keylistproxy_p.h"
+
 namespace Tamber
 {
 KeyRearrangeColumnsProxyModel::KeyRearrangeColumnsProxyModel(QObject *parent)
@@ -16,55 +18,32 @@ KeyListModelInterface *KeyRearrangeColumnsProxyModel::klm() const
 
 GpgME::Key KeyRearrangeColumnsProxyModel::key(const QModelIndex &index) const
 {
-    const KeyListModelInterface *const source = klm();
-    return source ? source->key(mapToSource(index)) : GpgME::Key::null;
+    return KeyListProxy::key(*this, index);
 }
 
 std::vector<GpgME::Key> KeyRearrangeColumnsProxyModel::keys(const QList<QModelIndex> &indexes) const
 {
-    const KeyListModelInterface *const source = klm();
-    if (!source) {
-        return std::vector<GpgME::Key>();
-    }
-    QList<QModelIndex> mapped;
-    mapped.reserve(indexes.size());
-    for (const QModelIndex &index : indexes) {
-        mapped.append(mapToSource(index));
-    }
-    return source->keys(mapped);
+    return KeyListProxy::keys(*this, indexes);
 }
 
 KeyGroup KeyRearrangeColumnsProxyModel::group(const QModelIndex &index) const
 {
-    const KeyListModelInterface *const source = klm();
-    return source ? source->group(mapToSource(index)) : KeyGroup();
+    return KeyListProxy::group(*this, index);
 }
 
 QModelIndex KeyRearrangeColumnsProxyModel::index(const GpgME::Key &key) const
 {
-    const KeyListModelInterface *const source = klm();
-    return source ? mapFromSource(source->index(key)) : QModelIndex();
+    return KeyListProxy::index(*this, key);
 }
 
 QList<QModelIndex> KeyRearrangeColumnsProxyModel::indexes(const std::vector<GpgME::Key> &keys) const
 {
-    const KeyListModelInterface *const source = klm();
-    if (!source) {
-        return QList<QModelIndex>();
-    }
-    const QList<QModelIndex> sourceIndexes = source->indexes(keys);
-    QList<QModelIndex> result;
-    result.reserve(sourceIndexes.size());
-    for (const QModelIndex &index : sourceIndexes) {
-        result.append(mapFromSource(index));
-    }
-    return result;
+    return KeyListProxy::indexes(*this, keys);
 }
 
 QModelIndex KeyRearrangeColumnsProxyModel::index(const KeyGroup &group) const
 {
-    const KeyListModelInterface *const source = klm();
-    return source ? mapFromSource(source->index(group)) : QModelIndex();
+    return KeyListProxy::index(*this, group);
 }
 
 void KeyRearrangeColumnsProxyModel::sort(int column, Qt::SortOrder order)
