@@ -1,10 +1,15 @@
 #include "benchkeyring.h"
 
+#include <gpgme++/context.h>
+#include <gpgme++/keylistresult.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTextStream>
+
+#include <memory>
 
 namespace TamberBench
 {
@@ -89,6 +94,29 @@ QString cachedKeyring(int count, QString *error)
         return QString();
     }
     return home;
+}
+
+bool listKeys(GpgME::Protocol protocol, unsigned int mode, std::vector<GpgME::Key> &keys, QString *error)
+{
+    const std::unique_ptr<GpgME::Context> context(GpgME::Context::createForProtocol(protocol));
+    if (!context) {
+        *error = QStringLiteral("no engine for protocol %1").arg(int(protocol));
+        return false;
+    }
+    context->setKeyListMode(mode);
+    GpgME::Error result = context->startKeyListing(static_cast<const char *>(nullptr), false);
+    while (result.code() == 0) {
+        GpgME::Key key = context->nextKey(result);
+        if (result.code() == 0) {
+            keys.push_back(key);
+        }
+    }
+    context->endKeyListing();
+    if (result.code() != GPG_ERR_EOF) {
+        *error = QString::fromLocal8Bit(result.asString());
+        return false;
+    }
+    return true;
 }
 
 void stopAgents(const QString &home)

@@ -8,13 +8,22 @@
 // few minutes.
 #pragma once
 
+#include <gpgme++/global.h>
+#include <gpgme++/key.h>
+
 #include <QString>
+
+#include <vector>
 
 namespace TamberBench
 {
 // The GnuPG home folder holding `count` keys, made now when the cache does not have it yet; an empty
 // string on failure, with the reason in error. A half-made home of an interrupted run is made anew.
 QString cachedKeyring(int count, QString *error);
+
+// Appends the keys of the protocol in GNUPGHOME, listed with the key-list mode (GpgME::Local, ...);
+// false on failure, with the reason in error.
+bool listKeys(GpgME::Protocol protocol, unsigned int mode, std::vector<GpgME::Key> &keys, QString *error);
 
 // Stops the agents that GnuPG started for the home (gpgconf --kill all).
 void stopAgents(const QString &home);

@@ -8,31 +8,26 @@
 // The keyring is generated once and cached under the build folder (bench/common). The program runs
 // with its own HOME and XDG folders and writes a "libcorvanerc" there with the kind of appearance
 // filters a site configures (revoked, expired, disabled, own, validity levels).
+#include "benchenvironment.h"
 #include "benchkeyring.h"
 
 #include <presentation/keyfilter.h>
 #include <presentation/keyfiltermanager.h>
 
-#include <gpgme++/context.h>
 #include <gpgme++/global.h>
 #include <gpgme++/key.h>
-#include <gpgme++/keylistresult.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <vector>
 
 namespace
@@ -55,45 +50,14 @@ const char siteFilters[] = "[Key Filter #1]\nName=Disabled\nid=disabled\nis-disa
                            "[Key Filter #7]\nName=Sign only\nid=sign-only\nhas-encrypt=false\nis-revoked=false\n"
                            "match-contexts=any\n";
 
+// Private folders, with the site's filters in the configuration folder.
 bool setUpPrivateWorld(const QTemporaryDir &root)
 {
-    const auto folder = [&root](const char *name) {
-        const QString path = root.path() + QLatin1Char('/') + QLatin1String(name);
-        QDir().mkpath(path);
-        return QFile::encodeName(path);
-    };
-    qputenv("HOME", folder("home"));
-    qputenv("XDG_CONFIG_HOME", folder("config"));
-    qputenv("XDG_CONFIG_DIRS", folder("sysconfig"));
-    qputenv("XDG_STATE_HOME", folder("state"));
-    qputenv("XDG_CACHE_HOME", folder("cache"));
-    qputenv("XDG_DATA_HOME", folder("data"));
-    qputenv("XDG_RUNTIME_DIR", folder("runtime"));
-    QFile::setPermissions(root.path() + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!TamberBench::usePrivateFolders(root)) {
+        return false;
+    }
     QFile config(root.path() + QStringLiteral("/config/libcorvanerc"));
     return config.open(QIODevice::WriteOnly) && config.write(siteFilters) == qint64(sizeof siteFilters - 1);
-}
-
-std::vector<GpgME::Key> listKeys(QString *error)
-{
-    std::vector<GpgME::Key> keys;
-    const std::unique_ptr<GpgME::Context> context(GpgME::Context::createForProtocol(GpgME::OpenPGP));
-    if (!context) {
-        *error = QStringLiteral("no OpenPGP engine");
-        return keys;
-    }
-    context->setKeyListMode(GpgME::Local | GpgME::Validate | GpgME::WithSecret);
-    GpgME::Error result = context->startKeyListing(static_cast<const char *>(nullptr), false);
-    while (result.code() == 0) {
-        GpgME::Key key = context->nextKey(result);
-        if (result.code() == 0) {
-            keys.push_back(key);
-        }
-    }
-    if (result.code() != GPG_ERR_EOF) {
-        *error = QString::fromLocal8Bit(result.asString());
-    }
-    return keys;
 }
 
 // Best of the rounds, in milliseconds.
@@ -123,13 +87,6 @@ unsigned long readFilterFields(const GpgME::Key &key)
     }
     return sum;
 }
-
-long peakMemoryKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 }
 
 int main(int argc, char *argv[])
@@ -158,7 +115,8 @@ int main(int argc, char *argv[])
 
     QElapsedTimer listingTimer;
     listingTimer.start();
-    const std::vector<GpgME::Key> keys = listKeys(&error);
+    std::vector<GpgME::Key> keys;
+    TamberBench::listKeys(GpgME::OpenPGP, GpgME::Local | GpgME::Validate | GpgME::WithSecret, keys, &error);
     const double listing = listingTimer.nsecsElapsed() / 1e6;
     TamberBench::stopAgents(home);
     if (!error.isEmpty() || keys.empty()) {
@@ -221,7 +179,7 @@ int main(int argc, char *argv[])
         << " us per key)\n";
     out << "judging a row (matching, font, colours):    " << QString::number(judging, 'f', 2) << " ms\n";
     out << "ratio judging / reading the fields:         " << QString::number(judging / fields, 'f', 1) << "\n";
-    out << "peak memory:                                " << peakMemoryKiB() / 1024 << " MiB\n";
+    out << "peak memory:                                " << TamberBench::peakMemoryKiB() / 1024 << " MiB\n";
     out << "(checksum " << sink % 1000 << ")\n";
     return 0;
 }

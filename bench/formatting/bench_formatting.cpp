@@ -7,29 +7,24 @@
 //
 // The program has its own HOME and XDG folders, so no user setting is read, and the C locale's
 // English texts (no catalogue lookup finds a translation).
+#include "benchenvironment.h"
 #include "benchkeyring.h"
 
 #include <presentation/formatting_names.h>
 #include <presentation/formatting_summaries.h>
 #include <presentation/formatting_tooltips.h>
 
-#include <gpgme++/context.h>
 #include <gpgme++/global.h>
 #include <gpgme++/key.h>
-#include <gpgme++/keylistresult.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace
@@ -39,51 +34,6 @@ constexpr int rounds = 9;
 // What the key-selection widgets ask for: validity, issuer, subject, validity period, fingerprint
 // and user IDs.
 constexpr int selectionToolTipFlags = 0x672;
-
-bool setUpPrivateWorld(const QTemporaryDir &root)
-{
-    const auto folder = [&root](const char *name) {
-        const QString path = root.path() + QLatin1Char('/') + QLatin1String(name);
-        return QDir().mkpath(path) ? QFile::encodeName(path) : QByteArray();
-    };
-    struct Folder {
-        const char *variable;
-        const char *name;
-    };
-    static constexpr Folder folders[] = {{"HOME", "home"},           {"XDG_CONFIG_HOME", "config"}, {"XDG_CONFIG_DIRS", "sysconfig"},
-                                         {"XDG_STATE_HOME", "state"}, {"XDG_CACHE_HOME", "cache"},   {"XDG_DATA_HOME", "data"}};
-    for (const Folder &each : folders) {
-        const QByteArray path = folder(each.name);
-        if (path.isEmpty()) {
-            return false;
-        }
-        qputenv(each.variable, path);
-    }
-    return true;
-}
-
-std::vector<GpgME::Key> listKeys(QString *error)
-{
-    std::vector<GpgME::Key> keys;
-    const std::unique_ptr<GpgME::Context> context(GpgME::Context::createForProtocol(GpgME::OpenPGP));
-    if (!context) {
-        *error = QStringLiteral("no OpenPGP engine");
-        return keys;
-    }
-    // With validation, as the key cache lists them: the validity texts need it.
-    context->setKeyListMode(GpgME::Local | GpgME::Validate);
-    GpgME::Error result = context->startKeyListing(static_cast<const char *>(nullptr), false);
-    while (result.code() == 0) {
-        GpgME::Key key = context->nextKey(result);
-        if (result.code() == 0) {
-            keys.push_back(key);
-        }
-    }
-    if (result.code() != GPG_ERR_EOF) {
-        *error = QString::fromLocal8Bit(result.asString());
-    }
-    return keys;
-}
 
 qsizetype textSize(const char *text)
 {
@@ -130,13 +80,6 @@ void report(QTextStream &out, const char *label, qint64 nanoseconds, std::size_t
     }
     out << "\n";
 }
-
-long peakMemoryKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 }
 
 int main(int argc, char *argv[])
@@ -152,7 +95,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QTemporaryDir root;
-    if (!root.isValid() || !setUpPrivateWorld(root)) {
+    if (!root.isValid() || !TamberBench::usePrivateFolders(root)) {
         err << "bench_formatting: cannot set up the private folders\n";
         return 1;
     }
@@ -162,7 +105,9 @@ int main(int argc, char *argv[])
 
     QElapsedTimer listingTimer;
     listingTimer.start();
-    const std::vector<GpgME::Key> keys = listKeys(&error);
+    std::vector<GpgME::Key> keys;
+    // With validation, as the key cache lists them: the validity texts need it.
+    TamberBench::listKeys(GpgME::OpenPGP, GpgME::Local | GpgME::Validate, keys, &error);
     const qint64 listing = listingTimer.nsecsElapsed();
     if (!error.isEmpty() || keys.empty()) {
         TamberBench::stopAgents(home);
@@ -192,7 +137,7 @@ int main(int argc, char *argv[])
     report(out, "summaryLine:                 ", summaryLines, keys.size(), floor);
     report(out, "toolTip (0x672):             ", toolTips, keys.size(), floor);
     report(out, "prettyName:                  ", names, keys.size(), floor);
-    out << "peak memory:                 " << peakMemoryKiB() / 1024 << " MiB\n";
+    out << "peak memory:                 " << TamberBench::peakMemoryKiB() / 1024 << " MiB\n";
     out << "(checksum " << checksum % 1000 << ")\n";
     return 0;
 }

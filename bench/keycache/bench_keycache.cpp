@@ -13,11 +13,11 @@
 // The keyring is generated once and cached (bench/common). Listing it lets gpg update the trust
 // database and gpg-agent make its sockets, so the benchmark works on a copy of that home in a
 // temporary folder, with its own HOME and XDG folders beside it.
+#include "benchenvironment.h"
 #include "benchkeyring.h"
 
 #include <keycache/keycache.h>
 
-#include <gpgme++/context.h>
 #include <gpgme++/engineinfo.h>
 #include <gpgme++/global.h>
 #include <gpgme++/key.h>
@@ -66,23 +66,6 @@ constexpr char memoryChildOption[] = "--peak-memory-of";
 // The modes of the cache's listing jobs (QGpgME's list-all-keys job with validation).
 constexpr unsigned int cacheListingModes = GpgME::Local | GpgME::WithSecret | GpgME::Validate;
 
-bool setUpPrivateWorld(const QTemporaryDir &root)
-{
-    for (const char *name : {"home", "config", "state", "cache", "data", "runtime"}) {
-        if (!QDir().mkpath(root.filePath(QLatin1String(name)))) {
-            return false;
-        }
-    }
-    qputenv("HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(root.filePath(QStringLiteral("config"))));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(root.filePath(QStringLiteral("state"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(root.filePath(QStringLiteral("cache"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root.filePath(QStringLiteral("runtime"))));
-    return QFile::setPermissions(root.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 // The keyring, the trust database and the secret key files; not the sockets, locks and the
 // parameter file of the generation.
 bool copyHome(const QString &from, const QString &to)
@@ -106,33 +89,11 @@ bool copyHome(const QString &from, const QString &to)
     return true;
 }
 
-// One protocol's keys, as the cache's listing job asks the engine for them.
-bool listProtocol(GpgME::Protocol protocol, std::vector<GpgME::Key> &keys, QString *error)
-{
-    const std::unique_ptr<GpgME::Context> context(GpgME::Context::createForProtocol(protocol));
-    if (!context) {
-        *error = QStringLiteral("no engine for protocol %1").arg(int(protocol));
-        return false;
-    }
-    context->setKeyListMode(cacheListingModes);
-    GpgME::Error result = context->startKeyListing(static_cast<const char *>(nullptr), false);
-    while (result.code() == 0) {
-        GpgME::Key key = context->nextKey(result);
-        if (result.code() == 0) {
-            keys.push_back(key);
-        }
-    }
-    context->endKeyListing();
-    if (result.code() != GPG_ERR_EOF) {
-        *error = QString::fromLocal8Bit(result.asString());
-        return false;
-    }
-    return true;
-}
-
 bool listBothProtocols(std::vector<GpgME::Key> &keys, QString *error)
 {
-    return listProtocol(GpgME::OpenPGP, keys, error) && listProtocol(GpgME::CMS, keys, error);
+    // As the cache's listing jobs ask the engine for them.
+    return TamberBench::listKeys(GpgME::OpenPGP, cacheListingModes, keys, error)
+        && TamberBench::listKeys(GpgME::CMS, cacheListingModes, keys, error);
 }
 
 // The two listing jobs of a refresh, side by side, without the cache: what the job library itself
@@ -314,7 +275,7 @@ int main(int argc, char *argv[])
     }
     const QTemporaryDir root;
     const QString home = root.filePath(QStringLiteral("gnupg"));
-    if (!root.isValid() || !setUpPrivateWorld(root) || !copyHome(cachedHome, home)) {
+    if (!root.isValid() || !TamberBench::usePrivateFolders(root) || !copyHome(cachedHome, home)) {
         err << "bench_keycache: cannot set up the private folders and the copy of " << cachedHome << "\n";
         return 1;
     }
@@ -348,13 +309,13 @@ int main(int argc, char *argv[])
         std::vector<GpgME::Key> keys;
         QElapsedTimer timer;
         timer.start();
-        if (!listProtocol(GpgME::OpenPGP, keys, &error)) {
+        if (!TamberBench::listKeys(GpgME::OpenPGP, cacheListingModes, keys, &error)) {
             return fail(QStringLiteral("listing failed: ") + error);
         }
         rawOpenPGPTimes.push_back(milliseconds(timer));
         QElapsedTimer smimeTimer;
         smimeTimer.start();
-        if (!listProtocol(GpgME::CMS, keys, &error)) {
+        if (!TamberBench::listKeys(GpgME::CMS, cacheListingModes, keys, &error)) {
             return fail(QStringLiteral("listing failed: ") + error);
         }
         rawSMIMETimes.push_back(milliseconds(smimeTimer));
