@@ -1,3 +1,4 @@
+#include "auditlogviewers.h"
 #include "dialogwatcher.h"
 
 #include "environment/auditlogentry.h"
@@ -32,26 +33,6 @@ GpgME::Error errorWithCode(unsigned int code)
 }
 
 const QString sampleLog = QStringLiteral("<div><b>Checking signature</b>: bad &amp; worse</div>");
-
-QList<AuditLogViewer *> visibleViewers()
-{
-    QList<AuditLogViewer *> viewers;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows) {
-        if (auto viewer = qobject_cast<AuditLogViewer *>(w); viewer && viewer->isVisible()) {
-            viewers << viewer;
-        }
-    }
-    return viewers;
-}
-
-void closeAllViewers()
-{
-    for (AuditLogViewer *viewer : visibleViewers()) {
-        viewer->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 QTextEdit *textEdit(const AuditLogViewer &viewer)
 {

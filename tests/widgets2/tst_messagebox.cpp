@@ -1,3 +1,4 @@
+#include "auditlogviewers.h"
 #include "dialogwatcher.h"
 #include "uilogcapture.h"
 
@@ -52,26 +53,6 @@ void callBox(Function function, QWidget *parent, const QString &text, const Audi
         MessageBox::errorWId(parent ? parent->winId() : WId(0x7ffffff0), text, log, caption, options);
         break;
     }
-}
-
-QList<AuditLogViewer *> visibleViewers()
-{
-    QList<AuditLogViewer *> viewers;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows) {
-        if (auto viewer = qobject_cast<AuditLogViewer *>(w); viewer && viewer->isVisible()) {
-            viewers << viewer;
-        }
-    }
-    return viewers;
-}
-
-void closeAllViewers()
-{
-    for (AuditLogViewer *viewer : visibleViewers()) {
-        viewer->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool isMessageDialog(QWidget *w)
