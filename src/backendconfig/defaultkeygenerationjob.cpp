@@ -1,5 +1,6 @@
 #include "backendconfig/defaultkeygenerationjob.h"
 
+#include "backendconfig/keygenerationparameters_p.h"
 #include "environment/librarylog.h"
 
 #include <qgpgme/keygenerationjob.h>
@@ -10,19 +11,10 @@
 #include <QEvent>
 #include <QPointer>
 
-#include <algorithm>
-
 namespace Tamber
 {
 namespace
 {
-bool hasControlCharacter(const QString &text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c.category() == QChar::Other_Control;
-    });
-}
-
 // The values begin in the sixteenth column.
 constexpr char parameterTemplate[] =
     "<GnupgKeyParms format=\"internal\">\n"
@@ -70,7 +62,7 @@ GpgME::Error DefaultKeyGenerationJob::start(const QString &email, const QString 
     if (d->job) {
         return GpgME::Error::fromCode(GPG_ERR_CONFLICT, GPG_ERR_SOURCE_GPGME);
     }
-    if (hasControlCharacter(email) || hasControlCharacter(name) || hasControlCharacter(d->passphrase)) {
+    if (_detail::hasControlCharacter(email) || _detail::hasControlCharacter(name) || _detail::hasControlCharacter(d->passphrase)) {
         qCWarning(TAMBER_LOG) << "DefaultKeyGenerationJob: refusing an address, name or passphrase with a line break or control character";
         return GpgME::Error::fromCode(GPG_ERR_INV_VALUE, GPG_ERR_SOURCE_GPGME);
     }

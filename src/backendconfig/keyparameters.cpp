@@ -1,24 +1,16 @@
 #include "backendconfig/keyparameters.h"
 
+#include "backendconfig/keygenerationparameters_p.h"
 #include "environment/librarylog.h"
 
 #include <QUrl>
 
-#include <algorithm>
+#include <utility>
 
 namespace Tamber
 {
 namespace
 {
-// The backend splits the block at line feeds and knows no escapes; a carriage return, a NUL or any
-// other control character has no business in a parameter either.
-bool hasControlCharacter(const QString &text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c.category() == QChar::Other_Control;
-    });
-}
-
 QString usageWords(const KeyUsage &usage)
 {
     QStringList words;
@@ -75,7 +67,7 @@ public:
     }
     void add(const char *keyword, const QString &value)
     {
-        if (refusedKeyword.isEmpty() && hasControlCharacter(value)) {
+        if (refusedKeyword.isEmpty() && _detail::hasControlCharacter(value)) {
             refusedKeyword = QLatin1String(keyword);
         }
         lines.append(QLatin1String(keyword) + QLatin1Char(':') + value);
@@ -358,7 +350,7 @@ void KeyParameters::setControlStatements(const QStringList &statements)
             qCWarning(TAMBER_LOG).nospace() << "Invalid control statement " << statement << ". Control statements start with a %";
             continue;
         }
-        if (hasControlCharacter(statement)) {
+        if (_detail::hasControlCharacter(statement)) {
             qCWarning(TAMBER_LOG).nospace() << "Invalid control statement " << statement
                                             << ". Control statements are a single line without control characters";
             continue;
