@@ -298,20 +298,24 @@ void NewKeyApprovalDialog::Private::setEncryptionKeys(const QString &address, Gp
     const auto addLabel = [grid](QLabel *label) {
         grid->addWidget(label, grid->rowCount(), 0);
     };
-    const auto addRow = [this, grid, &address](const GpgME::Key &key, GpgME::Protocol protocol) {
+    const bool isSender = address == mSender;
+    const auto addRow = [this, grid, &address, isSender](const GpgME::Key &key, GpgME::Protocol protocol) {
         if (!key.isNull()) {
             qCDebug(TAMBER_LOG) << "setEncryptionKeys -" << address << "- creating encryption combo for" << key;
-        } else if (protocol == GpgME::OpenPGP) {
-            qCDebug(TAMBER_LOG) << "setEncryptionKeys -" << address << "- creating encryption combo for OpenPGP key";
-        } else if (protocol == GpgME::CMS) {
-            qCDebug(TAMBER_LOG) << "setEncryptionKeys -" << address << "- creating encryption combo for S/MIME key";
-        } else {
+        } else if (isSender) {
+            qCDebug(TAMBER_LOG) << "setEncryptionKeys -" << address
+                                << (protocol == GpgME::OpenPGP ? "- creating encryption combo for OpenPGP key"
+                                                               : "- creating encryption combo for S/MIME key");
+        } else if (protocol == GpgME::UnknownProtocol) {
             qCDebug(TAMBER_LOG) << "setEncryptionKeys -" << address << "- creating encryption combo for any key";
+        } else {
+            qCDebug(TAMBER_LOG) << "setEncryptionKeys -" << address << "- creating encryption combo for" << Formatting::displayName(protocol)
+                                << "key";
         }
         grid->addWidget(createEncryptionComboWidget(address, key, protocol), grid->rowCount(), 0, 1, 2);
     };
 
-    if (address == mSender) {
+    if (isSender) {
         const auto addOwnRows = [&](GpgME::Protocol protocol) {
             if (mAllowMixed) {
                 addLabel(createProtocolLabel(protocol));
