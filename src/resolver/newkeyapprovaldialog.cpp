@@ -15,6 +15,7 @@
 #include "widgets/keyselectioncombo.h"
 #include "widgets/progressdialog.h"
 
+#include <zf/zfadjustingscrollarea.h>
 #include <zf/zfguiitem.h>
 #include <zf/zfmessagebox.h>
 #include <zf/zfstandardguiitem.h>
@@ -33,7 +34,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -115,7 +115,7 @@ public:
     QList<KeySelectionCombo *> mSigningCombos;
     QList<KeySelectionCombo *> mEncCombos;
     QList<KeySelectionCombo *> mAllCombos;
-    QScrollArea *mScrollArea = nullptr;
+    ZfAdjustingScrollArea *mScrollArea = nullptr;
     QVBoxLayout *mScrollLayout = nullptr;
     QPushButton *mOkButton = nullptr;
     QVBoxLayout *mMainLayout = nullptr;
@@ -598,7 +598,7 @@ NewKeyApprovalDialog::NewKeyApprovalDialog(bool encrypt, bool sign, const QStrin
     });
     connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    d->mScrollArea = new QScrollArea(this);
+    d->mScrollArea = new ZfAdjustingScrollArea(this);
     auto *scrollWidget = new QWidget;
     d->mScrollLayout = new QVBoxLayout(scrollWidget);
     d->mScrollLayout->setContentsMargins(0, 0, 0, 0);
