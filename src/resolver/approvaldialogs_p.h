@@ -40,8 +40,7 @@ using ApprovalDialogFactory = std::function<ApprovalDialog(const ApprovalDialogR
 
 namespace ApprovalDialogs
 {
-// The dialog for the request. None is built in yet, so without a factory set by a test this gives
-// a null dialog, and the resolver treats the keys as not approved.
+// The dialog for the request: a NewKeyApprovalDialog, unless a test has set a factory.
 ApprovalDialog create(const ApprovalDialogRequest &request);
 }
 

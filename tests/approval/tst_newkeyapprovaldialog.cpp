@@ -1,6 +1,6 @@
 // The new key approval dialog on the fixture home: the format choice and which rows it shows, the
 // OK button's state and text, the compliance decoration, the accepted result, key generation from
-// the dialog.
+// the dialog, and the dialog that KeyResolver shows.
 #include "approvaltesthelpers.h"
 #include "keylisting.h"
 #include "testenvironment.h"
@@ -480,6 +480,26 @@ private Q_SLOTS:
         QTest::mouseClick(okButton(&dialog), Qt::LeftButton);
         QCOMPARE(accepted.count(), 1);
         QCOMPARE(describe(dialog.result()), QStringLiteral("OpenPGP sign[] enc[]"));
+    }
+
+    // KeyResolver shows this dialog when it needs approval and takes the accepted keys.
+    void shownByKeyResolver()
+    {
+        QWidget parent;
+        KeyResolver resolver(true, false, GpgME::OpenPGP, false);
+        resolver.setSender(owner);
+        resolver.setRecipients({ritaAddress});
+        QSignalSpy resolved(&resolver, &KeyResolver::keysResolved);
+        resolver.start(true, &parent);
+        auto *dialog = parent.findChild<NewKeyApprovalDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(waitForCombos(dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 5000);
+        QVERIFY(okButton(dialog)->isEnabled());
+        QTest::mouseClick(okButton(dialog), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(resolved.count(), 1, 5000);
+        QCOMPARE(resolved.at(0).at(0).toBool(), true);
+        QCOMPARE(describe(resolver.result()), QStringLiteral("OpenPGP sign[] enc[owner@example.net=own; rita@example.com=rita]"));
     }
 };
 

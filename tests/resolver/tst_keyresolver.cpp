@@ -324,6 +324,12 @@ private Q_SLOTS:
     // Without a dialog to show, keys that need approval count as not approved.
     void noDialogAvailable()
     {
+        Tamber::Tests::ApprovalDialogs::setFactory([](const ApprovalDialogRequest &) {
+            return ApprovalDialog{};
+        });
+        const auto restore = qScopeGuard([]() {
+            Tamber::Tests::ApprovalDialogs::setFactory({});
+        });
         KeyResolver resolver(true, false, GpgME::OpenPGP, false);
         resolver.setRecipients({rita});
         QSignalSpy spy(&resolver, &KeyResolver::keysResolved);
