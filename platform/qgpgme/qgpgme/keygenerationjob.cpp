@@ -2,7 +2,6 @@
 
 #include <qgpgme/backendtesting.h>
 #include <qgpgme/qbytearraydataprovider.h>
-#include <qgpgme/resultdelivery_p.h>
 #include <qgpgme/threadedoperation_p.h>
 
 #include <gpgme++/context.h>
@@ -10,6 +9,7 @@
 
 #include <gpg-error.h>
 
+#include <QPointer>
 
 #include <mutex>
 
@@ -31,10 +31,6 @@ class KeyGenerationJob::Private
 public:
     Private(KeyGenerationJob *job, GpgME::Protocol protocol)
         : protocol(protocol)
-        , delivery(job, operation,
-                   [job](bool outcomeStands) {
-                       job->emitResult(outcomeStands);
-                   })
         , operation(job, std::unique_ptr<GpgME::Context>(GpgME::Context::createForProtocol(protocol)))
     {
     }
@@ -44,7 +40,9 @@ public:
 
     const GpgME::Protocol protocol;
     QByteArray parameters;
-    _detail::ResultDelivery delivery;
+    bool resultDelivered = false;
+    bool canceledResultQueued = false;
+    bool workerEnded = false;
 
     // Written by the worker, read on the job's thread after it was joined.
     GpgME::KeyGenerationResult outcome;
@@ -104,27 +102,59 @@ GpgME::Error KeyGenerationJob::start(const QString &parameters)
             priv->generate();
         },
         [this]() {
-            d->delivery.workerEnded();
+            onWorkerEnded();
         });
 }
 
-// As for the listing jobs: the canceled result goes out at once, and the job waits for its worker
-// only before it deletes itself.
+// As for the listing jobs: the canceled result goes out from the event loop at once, and the job
+// waits for its worker only before it deletes itself.
 void KeyGenerationJob::slotCancel()
 {
     d->operation.cancel();
-    d->delivery.queueCanceledResult();
+    if (!d->operation.hasStarted() || d->resultDelivered || d->canceledResultQueued) {
+        return;
+    }
+    d->canceledResultQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            deliverResult();
+        },
+        Qt::QueuedConnection);
 }
 
-void KeyGenerationJob::emitResult(bool outcomeStands)
+void KeyGenerationJob::onWorkerEnded()
 {
+    d->workerEnded = true;
+    if (d->resultDelivered) {
+        deleteLater();
+        return;
+    }
+    deliverResult();
+}
+
+void KeyGenerationJob::deliverResult()
+{
+    if (d->resultDelivered) {
+        return;
+    }
+    d->resultDelivered = true;
     GpgME::KeyGenerationResult outcome(_detail::canceledError());
     QByteArray pubKeyData;
-    if (outcomeStands) {
+    if (d->workerEnded && !d->operation.isCancelRequested()) {
         outcome = d->outcome;
         pubKeyData = d->pubKeyData;
     }
+    // A handler may delete the job; nothing below may touch it then.
+    QPointer<KeyGenerationJob> self(this);
     Q_EMIT result(outcome, pubKeyData, auditLogAsHtml(), auditLogError());
+    if (!self) {
+        return;
+    }
+    Q_EMIT done();
+    if (self && d->workerEnded) {
+        deleteLater();
+    }
 }
 
 QString Tests::keyGenerationParameters(const Job *job)

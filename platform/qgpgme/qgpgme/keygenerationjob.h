@@ -53,7 +53,8 @@ protected:
     GpgME::Context *engineContext() const override;
 
 private:
-    void emitResult(bool outcomeStands);
+    void onWorkerEnded();
+    void deliverResult();
 
     friend QString Tests::keyGenerationParameters(const Job *job);
     class Private;

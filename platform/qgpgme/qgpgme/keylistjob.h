@@ -47,7 +47,8 @@ protected:
 
 private:
     void deliverPendingKeys();
-    void emitResult(bool outcomeStands);
+    void onWorkerEnded();
+    void deliverResult();
 
     class Private;
     std::unique_ptr<Private> d;

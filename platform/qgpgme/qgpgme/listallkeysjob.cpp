@@ -1,13 +1,13 @@
 #include <qgpgme/listallkeysjob.h>
 
 #include <qgpgme/backendtesting.h>
-#include <qgpgme/resultdelivery_p.h>
 #include <qgpgme/threadedoperation_p.h>
 
 #include <gpgme++/context.h>
 
 #include <gpg-error.h>
 
+#include <QPointer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -50,10 +50,6 @@ class ListAllKeysJob::Private
 public:
     Private(ListAllKeysJob *job, GpgME::Protocol protocol, bool includeSignatures, bool validate)
         : protocol(protocol)
-        , delivery(job, operation,
-                   [job](bool outcomeStands) {
-                       job->emitResult(outcomeStands);
-                   })
         , operation(job, createListingContext(protocol, includeSignatures, validate))
     {
     }
@@ -64,7 +60,10 @@ public:
 
     const GpgME::Protocol protocol;
     Options options = Default;
-    _detail::ResultDelivery delivery;
+    // Job-thread state: the result went out; a canceled result is on its way; the worker ended.
+    bool resultDelivered = false;
+    bool canceledResultQueued = false;
+    bool workerEnded = false;
 
     // The outcome, written by the worker and read on the job's thread after it was joined.
     GpgME::KeyListResult outcome;
@@ -166,27 +165,62 @@ GpgME::Error ListAllKeysJob::start(bool mergeKeys)
             priv->listKeys();
         },
         [this]() {
-            d->delivery.workerEnded();
+            onWorkerEnded();
         });
 }
 
-// The canceled result goes out at once (gpgme notices a cancel only at the engine's next output,
-// and gpg checking its trust database says nothing for a long time); the job waits for its worker
-// only before it deletes itself.
+// gpgme sees a cancel only at the engine's next output, which may be far off (gpg checking its
+// trust database says nothing for a long time). So the canceled result goes out at once, from
+// the event loop (never from inside slotCancel(), whose caller may be walking its list of jobs),
+// and the job waits for its worker only before it deletes itself.
 void ListAllKeysJob::slotCancel()
 {
     d->operation.cancel();
-    d->delivery.queueCanceledResult();
+    if (!d->operation.hasStarted() || d->resultDelivered || d->canceledResultQueued) {
+        return;
+    }
+    d->canceledResultQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            deliverResult();
+        },
+        Qt::QueuedConnection);
 }
 
-void ListAllKeysJob::emitResult(bool outcomeStands)
+void ListAllKeysJob::onWorkerEnded()
 {
+    d->workerEnded = true;
+    if (d->resultDelivered) {
+        deleteLater();
+        return;
+    }
+    deliverResult();
+}
+
+void ListAllKeysJob::deliverResult()
+{
+    if (d->resultDelivered) {
+        return;
+    }
+    d->resultDelivered = true;
     GpgME::KeyListResult outcome(_detail::canceledError());
     std::vector<GpgME::Key> keys;
-    if (outcomeStands) {
+    // The worker's fields are complete only once it ended; a cancel, even one that came after the
+    // listing finished, gives the canceled result.
+    if (d->workerEnded && !d->operation.isCancelRequested()) {
         outcome = d->outcome;
         keys = std::move(d->keys);
     }
+    // A handler may delete the job; nothing below may touch it then.
+    QPointer<ListAllKeysJob> self(this);
     Q_EMIT result(outcome, keys);
+    if (!self) {
+        return;
+    }
+    Q_EMIT done();
+    if (self && d->workerEnded) {
+        deleteLater();
+    }
 }
 }

@@ -1,13 +1,13 @@
 #include <qgpgme/quickjob.h>
 
 #include <qgpgme/backendtesting.h>
-#include <qgpgme/resultdelivery_p.h>
 #include <qgpgme/threadedoperation_p.h>
 
 #include <gpgme++/context.h>
 
 #include <gpg-error.h>
 
+#include <QPointer>
 
 namespace QGpgME
 {
@@ -15,11 +15,7 @@ class QuickJob::Private
 {
 public:
     Private(QuickJob *job, GpgME::Protocol protocol)
-        : delivery(job, operation,
-                   [job](bool outcomeStands) {
-                       job->emitResult(outcomeStands);
-                   })
-        , operation(job, std::unique_ptr<GpgME::Context>(GpgME::Context::createForProtocol(protocol)))
+        : operation(job, std::unique_ptr<GpgME::Context>(GpgME::Context::createForProtocol(protocol)))
     {
     }
 
@@ -33,7 +29,9 @@ public:
     unsigned int flags = 0;
 
     bool startRequested = false;
-    _detail::ResultDelivery delivery;
+    bool resultDelivered = false;
+    bool resultQueued = false;
+    bool workerEnded = false;
     // Set on the job's thread when nothing could start.
     GpgME::Error startError;
 
@@ -97,12 +95,19 @@ void QuickJob::startCreate(const QString &uid, const QByteArray &algo, const QDa
                 priv->create();
             },
             [this]() {
-                d->delivery.workerEnded();
+                onWorkerEnded();
             });
     }
     if (d->startError.code()) {
         // No worker: the job ends with its result.
-        d->delivery.queueWithoutWorker();
+        d->workerEnded = true;
+        d->resultQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this]() {
+                deliverResult();
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -114,17 +119,48 @@ GpgME::KeyGenerationResult QuickJob::keyGenerationResult() const
 void QuickJob::slotCancel()
 {
     d->operation.cancel();
-    d->delivery.queueCanceledResult();
+    if (!d->operation.hasStarted() || d->resultDelivered || d->resultQueued) {
+        return;
+    }
+    d->resultQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            deliverResult();
+        },
+        Qt::QueuedConnection);
 }
 
-void QuickJob::emitResult(bool outcomeStands)
+void QuickJob::onWorkerEnded()
 {
+    d->workerEnded = true;
+    if (d->resultDelivered) {
+        deleteLater();
+        return;
+    }
+    deliverResult();
+}
+
+void QuickJob::deliverResult()
+{
+    if (d->resultDelivered) {
+        return;
+    }
+    d->resultDelivered = true;
     d->delivered = GpgME::KeyGenerationResult(_detail::canceledError());
     if (d->startError.code()) {
         d->delivered = GpgME::KeyGenerationResult(d->startError);
-    } else if (outcomeStands) {
+    } else if (d->workerEnded && !d->operation.isCancelRequested()) {
         d->delivered = d->outcome;
     }
+    QPointer<QuickJob> self(this);
     Q_EMIT result(d->delivered.error(), auditLogAsHtml(), auditLogError());
+    if (!self) {
+        return;
+    }
+    Q_EMIT done();
+    if (self && d->workerEnded) {
+        deleteLater();
+    }
 }
 }

@@ -51,7 +51,8 @@ protected:
     GpgME::Context *engineContext() const override;
 
 private:
-    void emitResult(bool outcomeStands);
+    void onWorkerEnded();
+    void deliverResult();
 
     class Private;
     std::unique_ptr<Private> d;
