@@ -122,10 +122,9 @@ inline QByteArray signDetached(const QString &homeDirectory, const QByteArray &f
     return signature;
 }
 
-// A detached S/MIME signature of data by the certificate, whose key is protected by passphrase;
-// empty on failure. gpgsm reads the data from a file, so that its input can carry the passphrase, and
-// takes the faked time in seconds.
-inline QByteArray signDetachedSmime(const QByteArray &fingerprint, const QByteArray &passphrase, const QByteArray &data)
+// One attempt of signDetachedSmime(). gpgsm reads the data from a file, so that its input can carry
+// the passphrase, and takes the faked time in seconds.
+inline QByteArray signDetachedSmimeOnce(const QByteArray &fingerprint, const QByteArray &passphrase, const QByteArray &data)
 {
     const QDir root(Tamber::Tests::temporaryRoot());
     const QString dataFile = root.filePath(QStringLiteral("smime-data"));
@@ -185,6 +184,21 @@ inline GpgME::Signature verify(GpgME::Protocol protocol, const QByteArray &signa
     const GpgME::Data signedData(data.constData(), static_cast<size_t>(data.size()));
     const GpgME::VerificationResult result = context->verifyDetachedSignature(signatureData, signedData);
     return result.numSignatures() ? result.signature(0) : GpgME::Signature();
+}
+
+// A detached S/MIME signature of data by the certificate, whose key is protected by passphrase, dated
+// signingTimeSeconds; empty on failure. gpgsm cannot freeze its faked clock, so a signature dated past
+// the faked second (a slow run) is made again.
+inline QByteArray signDetachedSmime(const QByteArray &fingerprint, const QByteArray &passphrase, const QByteArray &data)
+{
+    QByteArray signature;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        signature = signDetachedSmimeOnce(fingerprint, passphrase, data);
+        if (signature.isEmpty() || verify(GpgME::CMS, signature, data).creationTime() == signingTimeSeconds) {
+            break;
+        }
+    }
+    return signature;
 }
 
 // Replaces the fingerprint of an engine signature record; null removes it. The engine frees it.

@@ -37,6 +37,7 @@ namespace
 {
 const QByteArray signedText = "The quarterly figures are attached.\n";
 const QString signingTime = QStringLiteral("20240301T120000");
+constexpr time_t signingSeconds = 1709294400; // the same time
 
 struct Made {
     GpgME::Protocol protocol = GpgME::OpenPGP;
@@ -163,18 +164,27 @@ private:
         QVERIFY(data.open(QIODevice::WriteOnly));
         data.write(signedText);
         data.close();
-        // The data comes from the file, the passphrase from the input.
-        const int exitCode = Tests::runGnuPG(
-            QStringLiteral("gpgsm"),
-            {QStringLiteral("--batch"), QStringLiteral("--pinentry-mode"), QStringLiteral("loopback"),
-             QStringLiteral("--passphrase-fd"), QStringLiteral("0"), QStringLiteral("--faked-system-time"), signingTime,
-             QStringLiteral("--detach-sign"), QStringLiteral("--local-user"), QLatin1String(Fixtures::CMS::both.fingerprint),
-             QStringLiteral("--output"), signatureFile, dataFile},
-            QByteArray(Fixtures::pkcs12Passphrase) + '\n');
-        QCOMPARE(exitCode, 0);
-        QFile signature(signatureFile);
-        QVERIFY(signature.open(QIODevice::ReadOnly));
-        m_made.insert(QStringLiteral("S/MIME"), {GpgME::CMS, signature.readAll(), signedText});
+        // gpgsm cannot freeze its faked clock: a signature dated past the faked second (a slow run) is
+        // made again.
+        const time_t wanted = signingSeconds;
+        Made made{GpgME::CMS, QByteArray(), signedText};
+        for (int attempt = 0; attempt < 5 && (made.signature.isEmpty() || verify(made).creationTime() != wanted); ++attempt) {
+            QFile::remove(signatureFile);
+            // The data comes from the file, the passphrase from the input.
+            const int exitCode = Tests::runGnuPG(
+                QStringLiteral("gpgsm"),
+                {QStringLiteral("--batch"), QStringLiteral("--pinentry-mode"), QStringLiteral("loopback"),
+                 QStringLiteral("--passphrase-fd"), QStringLiteral("0"), QStringLiteral("--faked-system-time"), signingTime,
+                 QStringLiteral("--detach-sign"), QStringLiteral("--local-user"), QLatin1String(Fixtures::CMS::both.fingerprint),
+                 QStringLiteral("--output"), signatureFile, dataFile},
+                QByteArray(Fixtures::pkcs12Passphrase) + '\n');
+            QCOMPARE(exitCode, 0);
+            QFile signature(signatureFile);
+            QVERIFY(signature.open(QIODevice::ReadOnly));
+            made.signature = signature.readAll();
+        }
+        QCOMPARE(verify(made).creationTime(), wanted);
+        m_made.insert(QStringLiteral("S/MIME"), made);
     }
 
 private Q_SLOTS:
