@@ -22,15 +22,9 @@ namespace Tamber
 {
 namespace
 {
-// The first reason why the key may not sign for its address, or null when it may.
-const char *reasonNotToSign(const GpgME::Key &key)
+// The first reason why the key may serve for nothing, or null.
+const char *reasonUnusable(const GpgME::Key &key)
 {
-    if (!key.hasSecret()) {
-        return "!hasSecret";
-    }
-    if (!GpgMECompat::hasSign(key)) {
-        return "!hasSign";
-    }
     if (key.isRevoked()) {
         return "isRevoked";
     }
@@ -42,6 +36,21 @@ const char *reasonNotToSign(const GpgME::Key &key)
     }
     if (key.isInvalid()) {
         return "isInvalid";
+    }
+    return nullptr;
+}
+
+// The first reason why the key may not sign for its address, or null when it may.
+const char *reasonNotToSign(const GpgME::Key &key)
+{
+    if (!key.hasSecret()) {
+        return "!hasSecret";
+    }
+    if (!GpgMECompat::hasSign(key)) {
+        return "!hasSign";
+    }
+    if (const char *reason = reasonUnusable(key)) {
+        return reason;
     }
     // Some subkey may sign, but that one may have expired or been revoked on its own. (gpgmepp's
     // Key::canSign() is true for every OpenPGP key; canReallySign() is what the engine reported.)
@@ -56,17 +65,8 @@ const char *reasonNotToEncrypt(const GpgME::Key &key)
     if (!GpgMECompat::hasEncrypt(key)) {
         return "!hasEncrypt";
     }
-    if (key.isRevoked()) {
-        return "isRevoked";
-    }
-    if (key.isExpired()) {
-        return "isExpired";
-    }
-    if (key.isDisabled()) {
-        return "isDisabled";
-    }
-    if (key.isInvalid()) {
-        return "isInvalid";
+    if (const char *reason = reasonUnusable(key)) {
+        return reason;
     }
     if (!key.canEncrypt()) {
         return "!canEncrypt";

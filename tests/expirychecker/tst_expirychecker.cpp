@@ -143,7 +143,9 @@ private Q_SLOTS:
         QVERIFY(key("alice").subkey(1).canEncrypt());
         QCOMPARE(key("multi").numSubkeys(), 3u);
         mLateSubkey = key("multi").subkey(2);
-        QCOMPARE(expirationOf(mLateSubkey) - expirationOf(key("multi").subkey(1)), 17 * day);
+        // Two gpg runs made them, a second or so apart.
+        const auto lateBy = expirationOf(mLateSubkey) - expirationOf(key("multi").subkey(1));
+        QVERIFY2(lateBy >= 17 * day && lateBy < 17 * day + 60, qPrintable(QString::number(lateBy)));
         QVERIFY(key("rob").subkey(1).isRevoked());
         QVERIFY(key("rhea").subkey(2).isRevoked());
         QVERIFY(!key("rhea").subkey(1).isRevoked());
