@@ -242,8 +242,10 @@ private Q_SLOTS:
         QTest::qWait(notBefore - static_cast<int>(clock.elapsed()));
         QVERIFY(!dialog->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 10000);
-        // The job reported nothing and the dialog came anyway, after the duration asked for.
-        QVERIFY(clock.elapsed() >= (minimumDuration > 0 ? minimumDuration : 2000) - 50);
+        // The job reported nothing and the dialog came anyway, after the duration asked for (a
+        // coarse Qt timer may fire up to 5 % early).
+        const int asked = minimumDuration > 0 ? minimumDuration : 2000;
+        QVERIFY2(clock.elapsed() >= asked * 95 / 100 - 10, qPrintable(QString::number(clock.elapsed())));
         job.finish();
         QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 5000);
     }
