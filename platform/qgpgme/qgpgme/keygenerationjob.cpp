@@ -2,6 +2,7 @@
 
 #include <qgpgme/backendtesting.h>
 #include <qgpgme/qbytearraydataprovider.h>
+#include <qgpgme/resultdelivery_p.h>
 #include <qgpgme/threadedoperation_p.h>
 
 #include <gpgme++/context.h>
@@ -9,7 +10,6 @@
 
 #include <gpg-error.h>
 
-#include <QPointer>
 
 #include <mutex>
 
@@ -31,6 +31,10 @@ class KeyGenerationJob::Private
 public:
     Private(KeyGenerationJob *job, GpgME::Protocol protocol)
         : protocol(protocol)
+        , delivery(job, operation,
+                   [job](bool outcomeStands) {
+                       job->emitResult(outcomeStands);
+                   })
         , operation(job, std::unique_ptr<GpgME::Context>(GpgME::Context::createForProtocol(protocol)))
     {
     }
@@ -40,9 +44,7 @@ public:
 
     const GpgME::Protocol protocol;
     QByteArray parameters;
-    bool resultDelivered = false;
-    bool canceledResultQueued = false;
-    bool workerEnded = false;
+    _detail::ResultDelivery delivery;
 
     // Written by the worker, read on the job's thread after it was joined.
     GpgME::KeyGenerationResult outcome;
@@ -102,59 +104,27 @@ GpgME::Error KeyGenerationJob::start(const QString &parameters)
             priv->generate();
         },
         [this]() {
-            onWorkerEnded();
+            d->delivery.workerEnded();
         });
 }
 
-// As for the listing jobs: the canceled result goes out from the event loop at once, and the job
-// waits for its worker only before it deletes itself.
+// As for the listing jobs: the canceled result goes out at once, and the job waits for its worker
+// only before it deletes itself.
 void KeyGenerationJob::slotCancel()
 {
     d->operation.cancel();
-    if (!d->operation.hasStarted() || d->resultDelivered || d->canceledResultQueued) {
-        return;
-    }
-    d->canceledResultQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this]() {
-            deliverResult();
-        },
-        Qt::QueuedConnection);
+    d->delivery.queueCanceledResult();
 }
 
-void KeyGenerationJob::onWorkerEnded()
+void KeyGenerationJob::emitResult(bool outcomeStands)
 {
-    d->workerEnded = true;
-    if (d->resultDelivered) {
-        deleteLater();
-        return;
-    }
-    deliverResult();
-}
-
-void KeyGenerationJob::deliverResult()
-{
-    if (d->resultDelivered) {
-        return;
-    }
-    d->resultDelivered = true;
     GpgME::KeyGenerationResult outcome(_detail::canceledError());
     QByteArray pubKeyData;
-    if (d->workerEnded && !d->operation.isCancelRequested()) {
+    if (outcomeStands) {
         outcome = d->outcome;
         pubKeyData = d->pubKeyData;
     }
-    // A handler may delete the job; nothing below may touch it then.
-    QPointer<KeyGenerationJob> self(this);
     Q_EMIT result(outcome, pubKeyData, auditLogAsHtml(), auditLogError());
-    if (!self) {
-        return;
-    }
-    Q_EMIT done();
-    if (self && d->workerEnded) {
-        deleteLater();
-    }
 }
 
 QString Tests::keyGenerationParameters(const Job *job)

@@ -53,8 +53,7 @@ protected:
     GpgME::Context *engineContext() const override;
 
 private:
-    void onWorkerEnded();
-    void deliverResult();
+    void emitResult(bool outcomeStands);
 
     friend QString Tests::keyGenerationParameters(const Job *job);
     class Private;

@@ -1,6 +1,7 @@
 #include <qgpgme/keylistjob.h>
 
 #include <qgpgme/backendtesting.h>
+#include <qgpgme/resultdelivery_p.h>
 #include <qgpgme/threadedoperation_p.h>
 
 #include <gpgme++/context.h>
@@ -42,6 +43,10 @@ class KeyListJob::Private
 public:
     Private(KeyListJob *job, GpgME::Protocol protocol, bool remote, bool includeSignatures, bool validate)
         : protocol(protocol)
+        , delivery(job, operation,
+                   [job](bool outcomeStands) {
+                       job->emitResult(outcomeStands);
+                   })
         , operation(job, createListingContext(protocol, remote, includeSignatures, validate))
     {
     }
@@ -55,10 +60,7 @@ public:
     std::vector<QByteArray> patterns;
     bool secretOnly = false;
 
-    // Job-thread state: the result went out; a canceled result is on its way; the worker ended.
-    bool resultDelivered = false;
-    bool canceledResultQueued = false;
-    bool workerEnded = false;
+    _detail::ResultDelivery delivery;
 
     // Keys listed but not yet handed over, shared by the worker and the job's thread.
     QMutex pendingMutex;
@@ -184,7 +186,9 @@ GpgME::Error KeyListJob::start(const QStringList &patterns, bool secretOnly)
             priv->listKeys(this);
         },
         [this]() {
-            onWorkerEnded();
+            d->delivery.workerEnded([this]() {
+                deliverPendingKeys();
+            });
         });
 }
 
@@ -194,16 +198,7 @@ GpgME::Error KeyListJob::start(const QStringList &patterns, bool secretOnly)
 void KeyListJob::slotCancel()
 {
     d->operation.cancel();
-    if (!d->operation.hasStarted() || d->resultDelivered || d->canceledResultQueued) {
-        return;
-    }
-    d->canceledResultQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this]() {
-            deliverResult();
-        },
-        Qt::QueuedConnection);
+    d->delivery.queueCanceledResult();
 }
 
 // One key at a time off the queue, so that a handler that runs an event loop (which may deliver
@@ -212,7 +207,7 @@ void KeyListJob::deliverPendingKeys()
 {
     // A handler may cancel or delete the job, or run an event loop that delivers the result.
     QPointer<KeyListJob> self(this);
-    while (self && !d->resultDelivered && !d->operation.isCancelRequested()) {
+    while (self && !d->delivery.isDelivered() && !d->operation.isCancelRequested()) {
         GpgME::Key key;
         {
             QMutexLocker locker(&d->pendingMutex);
@@ -226,40 +221,10 @@ void KeyListJob::deliverPendingKeys()
     }
 }
 
-void KeyListJob::onWorkerEnded()
+// A result queued by a cancel may go out before the worker has ended; keys already handed over
+// stay handed over, later ones are dropped.
+void KeyListJob::emitResult(bool outcomeStands)
 {
-    d->workerEnded = true;
-    if (d->resultDelivered) {
-        deleteLater();
-        return;
-    }
-    QPointer<KeyListJob> self(this);
-    deliverPendingKeys();
-    if (self) {
-        deliverResult();
-    }
-}
-
-void KeyListJob::deliverResult()
-{
-    if (d->resultDelivered) {
-        return;
-    }
-    // A result queued by a cancel may run before the worker has ended; keys already handed over
-    // stay handed over, later ones are dropped.
-    d->resultDelivered = true;
-    GpgME::KeyListResult outcome(_detail::canceledError());
-    if (d->workerEnded && !d->operation.isCancelRequested()) {
-        outcome = d->outcome;
-    }
-    QPointer<KeyListJob> self(this);
-    Q_EMIT result(outcome);
-    if (!self) {
-        return;
-    }
-    Q_EMIT done();
-    if (self && d->workerEnded) {
-        deleteLater();
-    }
+    Q_EMIT result(outcomeStands ? d->outcome : GpgME::KeyListResult(_detail::canceledError()));
 }
 }

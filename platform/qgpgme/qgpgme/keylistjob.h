@@ -47,8 +47,7 @@ protected:
 
 private:
     void deliverPendingKeys();
-    void onWorkerEnded();
-    void deliverResult();
+    void emitResult(bool outcomeStands);
 
     class Private;
     std::unique_ptr<Private> d;

@@ -1,13 +1,13 @@
 #include <qgpgme/listallkeysjob.h>
 
 #include <qgpgme/backendtesting.h>
+#include <qgpgme/resultdelivery_p.h>
 #include <qgpgme/threadedoperation_p.h>
 
 #include <gpgme++/context.h>
 
 #include <gpg-error.h>
 
-#include <QPointer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -50,6 +50,10 @@ class ListAllKeysJob::Private
 public:
     Private(ListAllKeysJob *job, GpgME::Protocol protocol, bool includeSignatures, bool validate)
         : protocol(protocol)
+        , delivery(job, operation,
+                   [job](bool outcomeStands) {
+                       job->emitResult(outcomeStands);
+                   })
         , operation(job, createListingContext(protocol, includeSignatures, validate))
     {
     }
@@ -60,10 +64,7 @@ public:
 
     const GpgME::Protocol protocol;
     Options options = Default;
-    // Job-thread state: the result went out; a canceled result is on its way; the worker ended.
-    bool resultDelivered = false;
-    bool canceledResultQueued = false;
-    bool workerEnded = false;
+    _detail::ResultDelivery delivery;
 
     // The outcome, written by the worker and read on the job's thread after it was joined.
     GpgME::KeyListResult outcome;
@@ -165,62 +166,27 @@ GpgME::Error ListAllKeysJob::start(bool mergeKeys)
             priv->listKeys();
         },
         [this]() {
-            onWorkerEnded();
+            d->delivery.workerEnded();
         });
 }
 
-// gpgme sees a cancel only at the engine's next output, which may be far off (gpg checking its
-// trust database says nothing for a long time). So the canceled result goes out at once, from
-// the event loop (never from inside slotCancel(), whose caller may be walking its list of jobs),
-// and the job waits for its worker only before it deletes itself.
+// The canceled result goes out at once (gpgme notices a cancel only at the engine's next output,
+// and gpg checking its trust database says nothing for a long time); the job waits for its worker
+// only before it deletes itself.
 void ListAllKeysJob::slotCancel()
 {
     d->operation.cancel();
-    if (!d->operation.hasStarted() || d->resultDelivered || d->canceledResultQueued) {
-        return;
-    }
-    d->canceledResultQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this]() {
-            deliverResult();
-        },
-        Qt::QueuedConnection);
+    d->delivery.queueCanceledResult();
 }
 
-void ListAllKeysJob::onWorkerEnded()
+void ListAllKeysJob::emitResult(bool outcomeStands)
 {
-    d->workerEnded = true;
-    if (d->resultDelivered) {
-        deleteLater();
-        return;
-    }
-    deliverResult();
-}
-
-void ListAllKeysJob::deliverResult()
-{
-    if (d->resultDelivered) {
-        return;
-    }
-    d->resultDelivered = true;
     GpgME::KeyListResult outcome(_detail::canceledError());
     std::vector<GpgME::Key> keys;
-    // The worker's fields are complete only once it ended; a cancel, even one that came after the
-    // listing finished, gives the canceled result.
-    if (d->workerEnded && !d->operation.isCancelRequested()) {
+    if (outcomeStands) {
         outcome = d->outcome;
         keys = std::move(d->keys);
     }
-    // A handler may delete the job; nothing below may touch it then.
-    QPointer<ListAllKeysJob> self(this);
     Q_EMIT result(outcome, keys);
-    if (!self) {
-        return;
-    }
-    Q_EMIT done();
-    if (self && d->workerEnded) {
-        deleteLater();
-    }
 }
 }

@@ -59,8 +59,7 @@ protected:
     GpgME::Context *engineContext() const override;
 
 private:
-    void onWorkerEnded();
-    void deliverResult();
+    void emitResult(bool outcomeStands);
 
     class Private;
     std::unique_ptr<Private> d;

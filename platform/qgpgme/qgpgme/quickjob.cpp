@@ -1,13 +1,13 @@
 #include <qgpgme/quickjob.h>
 
 #include <qgpgme/backendtesting.h>
+#include <qgpgme/resultdelivery_p.h>
 #include <qgpgme/threadedoperation_p.h>
 
 #include <gpgme++/context.h>
 
 #include <gpg-error.h>
 
-#include <QPointer>
 
 namespace QGpgME
 {
@@ -15,7 +15,11 @@ class QuickJob::Private
 {
 public:
     Private(QuickJob *job, GpgME::Protocol protocol)
-        : operation(job, std::unique_ptr<GpgME::Context>(GpgME::Context::createForProtocol(protocol)))
+        : delivery(job, operation,
+                   [job](bool outcomeStands) {
+                       job->emitResult(outcomeStands);
+                   })
+        , operation(job, std::unique_ptr<GpgME::Context>(GpgME::Context::createForProtocol(protocol)))
     {
     }
 
@@ -29,9 +33,7 @@ public:
     unsigned int flags = 0;
 
     bool startRequested = false;
-    bool resultDelivered = false;
-    bool resultQueued = false;
-    bool workerEnded = false;
+    _detail::ResultDelivery delivery;
     // Set on the job's thread when nothing could start.
     GpgME::Error startError;
 
@@ -95,19 +97,12 @@ void QuickJob::startCreate(const QString &uid, const QByteArray &algo, const QDa
                 priv->create();
             },
             [this]() {
-                onWorkerEnded();
+                d->delivery.workerEnded();
             });
     }
     if (d->startError.code()) {
         // No worker: the job ends with its result.
-        d->workerEnded = true;
-        d->resultQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this]() {
-                deliverResult();
-            },
-            Qt::QueuedConnection);
+        d->delivery.queueWithoutWorker();
     }
 }
 
@@ -119,48 +114,17 @@ GpgME::KeyGenerationResult QuickJob::keyGenerationResult() const
 void QuickJob::slotCancel()
 {
     d->operation.cancel();
-    if (!d->operation.hasStarted() || d->resultDelivered || d->resultQueued) {
-        return;
-    }
-    d->resultQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this]() {
-            deliverResult();
-        },
-        Qt::QueuedConnection);
+    d->delivery.queueCanceledResult();
 }
 
-void QuickJob::onWorkerEnded()
+void QuickJob::emitResult(bool outcomeStands)
 {
-    d->workerEnded = true;
-    if (d->resultDelivered) {
-        deleteLater();
-        return;
-    }
-    deliverResult();
-}
-
-void QuickJob::deliverResult()
-{
-    if (d->resultDelivered) {
-        return;
-    }
-    d->resultDelivered = true;
     d->delivered = GpgME::KeyGenerationResult(_detail::canceledError());
     if (d->startError.code()) {
         d->delivered = GpgME::KeyGenerationResult(d->startError);
-    } else if (d->workerEnded && !d->operation.isCancelRequested()) {
+    } else if (outcomeStands) {
         d->delivered = d->outcome;
     }
-    QPointer<QuickJob> self(this);
     Q_EMIT result(d->delivered.error(), auditLogAsHtml(), auditLogError());
-    if (!self) {
-        return;
-    }
-    Q_EMIT done();
-    if (self && d->workerEnded) {
-        deleteLater();
-    }
 }
 }
