@@ -97,6 +97,9 @@ public:
     QLabel *createProtocolLabel(GpgME::Protocol protocol);
     ComboWidget *createSigningComboWidget(const QString &address, const GpgME::Key &key, GpgME::Protocol protocol);
     ComboWidget *createEncryptionComboWidget(const QString &address, const GpgME::Key &key, GpgME::Protocol protocol);
+    void prepareRow(ComboWidget *row, KeySelectionCombo *combo, const QString &address, const GpgME::Key &key, GpgME::Protocol protocol);
+    void appendGenerateItem(KeySelectionCombo *combo);
+    void registerCombo(KeySelectionCombo *combo, const QString &address);
     void setSigningKeys(const std::vector<GpgME::Key> &preferredKeys, const std::vector<GpgME::Key> &alternativeKeys);
     void buildEncryptionBoxes(GpgME::Protocol preferredProtocol, const QMap<QString, std::vector<GpgME::Key>> &preferredKeys,
                               GpgME::Protocol alternativeProtocol, const QMap<QString, std::vector<GpgME::Key>> &alternativeKeys);
@@ -153,31 +156,16 @@ ComboWidget *NewKeyApprovalDialog::Private::createSigningComboWidget(const QStri
     } else if (protocol == GpgME::CMS) {
         combo->setKeyFilter(ApprovalKeyFilters::smimeSignFilter());
     }
-    if (key.isNull() || keyHasAddress(key, address)) {
-        combo->setIdFilter(address);
-        row->refreshFilterButton();
-    }
-    row->setFixedProtocol(protocol);
-    if (!key.isNull()) {
-        combo->setDefaultKey(QString::fromLatin1(key.primaryFingerprint()), protocol);
-    }
+    prepareRow(row, combo, address, key, protocol);
     if (protocol == GpgME::OpenPGP && key.isNull()) {
-        combo->appendCustomItem(QIcon::fromTheme(QStringLiteral("document-new")), zfi18nd(translationDomain, "Generate a new key pair").toString(),
-                                int(ApprovalItem::Generate), mGenerateTooltip);
+        appendGenerateItem(combo);
     }
     combo->appendCustomItem(Formatting::unavailableIcon(), zfi18nd(translationDomain, "Do not sign this email").toString(), int(ApprovalItem::NoKey),
                             zfi18ndc(translationDomain, "@info:tooltip for not selecting a key for signing.",
                                      "The email will not be cryptographically signed.")
                                 .toString());
     mSigningCombos.push_back(combo);
-    mAllCombos.push_back(combo);
-    combo->setProperty("address", address);
-    QObject::connect(combo, &KeySelectionCombo::currentKeyChanged, q, [this]() {
-        refreshOkButton();
-    });
-    QObject::connect(combo, &QComboBox::currentIndexChanged, q, [this]() {
-        refreshOkButton();
-    });
+    registerCombo(combo, address);
     return row;
 }
 
@@ -193,6 +181,26 @@ ComboWidget *NewKeyApprovalDialog::Private::createEncryptionComboWidget(const QS
     } else {
         combo->setKeyFilter(ApprovalKeyFilters::encryptFilter());
     }
+    prepareRow(row, combo, address, key, protocol);
+    if (address == mSender && protocol == GpgME::OpenPGP && key.isNull()) {
+        appendGenerateItem(combo);
+    }
+    combo->appendCustomItem(Formatting::unavailableIcon(), zfi18nd(translationDomain, "No key. Recipient will be unable to decrypt.").toString(),
+                            int(ApprovalItem::NoKey),
+                            zfi18ndc(translationDomain, "@info:tooltip for No Key selected for a specific recipient.",
+                                     "Do not select a key for this recipient.<br/><br/>The recipient will receive the encrypted email, but it can "
+                                     "only be decrypted with the other keys selected in this dialog.")
+                                .toString());
+    mEncCombos.push_back(combo);
+    registerCombo(combo, address);
+    return row;
+}
+
+// What signing and encryption rows share: the address filter, the fixed protocol and the key
+// chosen before.
+void NewKeyApprovalDialog::Private::prepareRow(ComboWidget *row, KeySelectionCombo *combo, const QString &address, const GpgME::Key &key,
+                                               GpgME::Protocol protocol)
+{
     if (key.isNull() || keyHasAddress(key, address)) {
         combo->setIdFilter(address);
         row->refreshFilterButton();
@@ -201,26 +209,25 @@ ComboWidget *NewKeyApprovalDialog::Private::createEncryptionComboWidget(const QS
     if (!key.isNull()) {
         combo->setDefaultKey(QString::fromLatin1(key.primaryFingerprint()), protocol);
     }
-    if (address == mSender && protocol == GpgME::OpenPGP && key.isNull()) {
-        combo->appendCustomItem(QIcon::fromTheme(QStringLiteral("document-new")), zfi18nd(translationDomain, "Generate a new key pair").toString(),
-                                int(ApprovalItem::Generate), mGenerateTooltip);
-    }
-    combo->appendCustomItem(Formatting::unavailableIcon(), zfi18nd(translationDomain, "No key. Recipient will be unable to decrypt.").toString(),
-                            int(ApprovalItem::NoKey),
-                            zfi18ndc(translationDomain, "@info:tooltip for No Key selected for a specific recipient.",
-                                     "Do not select a key for this recipient.<br/><br/>The recipient will receive the encrypted email, but it can "
-                                     "only be decrypted with the other keys selected in this dialog.")
-                                .toString());
+}
+
+void NewKeyApprovalDialog::Private::appendGenerateItem(KeySelectionCombo *combo)
+{
+    combo->appendCustomItem(QIcon::fromTheme(QStringLiteral("document-new")), zfi18nd(translationDomain, "Generate a new key pair").toString(),
+                            int(ApprovalItem::Generate), mGenerateTooltip);
+}
+
+// Every combo remembers its address, and the OK button follows its choice.
+void NewKeyApprovalDialog::Private::registerCombo(KeySelectionCombo *combo, const QString &address)
+{
+    mAllCombos.push_back(combo);
+    combo->setProperty("address", address);
     QObject::connect(combo, &KeySelectionCombo::currentKeyChanged, q, [this]() {
         refreshOkButton();
     });
     QObject::connect(combo, &QComboBox::currentIndexChanged, q, [this]() {
         refreshOkButton();
     });
-    mEncCombos.push_back(combo);
-    mAllCombos.push_back(combo);
-    combo->setProperty("address", address);
-    return row;
 }
 
 void NewKeyApprovalDialog::Private::setSigningKeys(const std::vector<GpgME::Key> &preferredKeys, const std::vector<GpgME::Key> &alternativeKeys)
