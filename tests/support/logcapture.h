@@ -44,6 +44,11 @@ public:
     {
         return count(text) > 0;
     }
+    void clear()
+    {
+        mLines.clear();
+        mAllLines.clear();
+    }
 
 private:
     static LogCapture *&instance()
