@@ -7,11 +7,17 @@
 
 #include <qgpgme/cryptoconfig.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QScrollArea>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
 
 namespace ModuleTest
 {
@@ -121,5 +127,32 @@ Editor *editorOf(QWidget *page, const QString &labelText)
         return nullptr;
     }
     return nullptr;
+}
+
+// Runs action on the modal dialog that the call opens; a dialog still open after five seconds is
+// rejected so that the test fails rather than hangs.
+inline void withModalDialog(const std::function<void()> &call, const std::function<void(QDialog *)> &action)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        if (auto dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            poll.stop();
+            seen = true;
+            action(dialog);
+        }
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, []() {
+        if (auto dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            dialog->reject();
+        }
+    });
+    poll.start();
+    guard.start(5000);
+    call();
+    QVERIFY(seen);
 }
 }

@@ -84,33 +84,6 @@ struct OneOption {
         return nullptr;
     }
 };
-
-// Runs action on the modal dialog that the call opens, then lets the call return.
-void withModalDialog(const std::function<void()> &call, const std::function<void(QDialog *)> &action)
-{
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&]() {
-        if (auto dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            poll.stop();
-            seen = true;
-            action(dialog);
-        }
-    });
-    // However the dialog ends, a dialog left open after five seconds is closed so that the test fails instead of hanging.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, []() {
-        if (auto dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            dialog->reject();
-        }
-    });
-    poll.start();
-    guard.start(5000);
-    call();
-    QVERIFY(seen);
-}
 }
 
 class CryptoConfigEntriesTest : public QObject

@@ -53,33 +53,6 @@ QList<QByteArray> optionLines(const QString &name)
     return lines;
 }
 
-// Runs action on the modal dialog that the call opens; a dialog still open after five seconds is
-// rejected so that the test fails rather than hangs.
-void withModalDialog(const std::function<void()> &call, const std::function<void(QDialog *)> &action)
-{
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&]() {
-        if (auto dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            poll.stop();
-            seen = true;
-            action(dialog);
-        }
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, []() {
-        if (auto dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            dialog->reject();
-        }
-    });
-    poll.start();
-    guard.start(5000);
-    call();
-    QVERIFY(seen);
-}
-
 KeyserverConfig ldapServer(const QString &host, const QString &baseDn)
 {
     KeyserverConfig server;
