@@ -1,6 +1,7 @@
 #include "demosections.h"
 
 #include <keycache/keycache.h>
+#include <presentation/formatting_keytexts.h>
 #include <presentation/formatting_summaries.h>
 #include <resolver/keyapprovaldialog.h>
 #include <resolver/keyresolver.h>
@@ -47,16 +48,10 @@ bool waitForCombos(const QWidget &dialog)
     return !timedOut;
 }
 
+// A solution of no single protocol is mixed, or has no keys.
 QString protocolName(GpgME::Protocol protocol)
 {
-    switch (protocol) {
-    case GpgME::OpenPGP:
-        return QStringLiteral("OpenPGP");
-    case GpgME::CMS:
-        return QStringLiteral("S/MIME");
-    default:
-        return QStringLiteral("any");
-    }
+    return protocol == GpgME::UnknownProtocol ? QStringLiteral("any") : Tamber::Formatting::displayName(protocol);
 }
 
 void printRows(QTextStream &out, const Tamber::NewKeyApprovalDialog &dialog)

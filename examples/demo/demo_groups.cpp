@@ -3,6 +3,7 @@
 #include <keycache/keycache.h>
 #include <keycache/keygroup.h>
 #include <keycache/keygroupconfig.h>
+#include <presentation/formatting_keytexts.h>
 
 #include <gpgme++/key.h>
 
@@ -12,10 +13,6 @@ namespace
 {
 const char demoAddress[] = "both@example.com";
 
-QString protocolName(GpgME::Protocol protocol)
-{
-    return protocol == GpgME::CMS ? QStringLiteral("S/MIME") : QStringLiteral("OpenPGP");
-}
 
 QString sourceName(Tamber::KeyGroup::Source source)
 {
@@ -35,7 +32,7 @@ QString sourceName(Tamber::KeyGroup::Source source)
 void showBestKey(QTextStream &out, const Tamber::KeyCache &cache, GpgME::Protocol protocol, Tamber::KeyCache::KeyUsage usage)
 {
     const GpgME::Key key = cache.findBestByMailBox(demoAddress, protocol, usage);
-    out << "  " << qSetFieldWidth(8) << Qt::left << protocolName(protocol) << qSetFieldWidth(0)
+    out << "  " << qSetFieldWidth(8) << Qt::left << Tamber::Formatting::displayName(protocol) << qSetFieldWidth(0)
         << (usage == Tamber::KeyCache::UsageSign ? "signing:    " : "encryption: ");
     if (key.isNull()) {
         out << "none\n";
@@ -70,7 +67,7 @@ static DemoSectionRegistration registration(35, QStringLiteral("Key groups and t
         out << "  \"" << group.name() << "\" (" << sourceName(group.source()) << ", " << group.keys().size() << " keys"
             << (group.isImmutable() ? ", read-only" : "") << ")\n";
         for (const GpgME::Key &key : group.keys()) {
-            out << "    " << qSetFieldWidth(8) << Qt::left << protocolName(key.protocol()) << qSetFieldWidth(0) << key.primaryFingerprint() << "\n";
+            out << "    " << qSetFieldWidth(8) << Qt::left << Tamber::Formatting::displayName(key.protocol()) << qSetFieldWidth(0) << key.primaryFingerprint() << "\n";
         }
     }
     const Tamber::KeyGroup forEncryption = cache->findGroup(QStringLiteral("Bo Both, both protocols"), GpgME::OpenPGP, Tamber::KeyCache::UsageEncrypt);

@@ -1,6 +1,7 @@
 #include "demosections.h"
 
 #include <keycache/keycache.h>
+#include <presentation/formatting_keytexts.h>
 
 #include <gpgme++/key.h>
 #include <gpgme++/keylistresult.h>
@@ -15,10 +16,6 @@ namespace
 {
 constexpr int listingTimeoutMs = 60000;
 
-QString protocolName(GpgME::Protocol protocol)
-{
-    return protocol == GpgME::CMS ? QStringLiteral("S/MIME") : QStringLiteral("OpenPGP");
-}
 
 // The first listing runs on the engines' threads; the section waits for it in an event loop of its
 // own, so that the listing's results (queued signals) can arrive.
@@ -49,13 +46,13 @@ static DemoSectionRegistration registration(30, QStringLiteral("Key cache"), [](
     out << "First listing: " << (result.error().code() ? QString::fromLocal8Bit(result.error().asString()) : QStringLiteral("complete"))
         << ", " << cache->keys().size() << " keys and certificates\n";
     for (const GpgME::Key &key : cache->keys()) {
-        out << key.primaryFingerprint() << "  " << qSetFieldWidth(8) << Qt::left << protocolName(key.protocol())
+        out << key.primaryFingerprint() << "  " << qSetFieldWidth(8) << Qt::left << Tamber::Formatting::displayName(key.protocol())
             << qSetFieldWidth(0) << QString::fromUtf8(key.userID(0).id()) << "\n";
     }
     const std::vector<GpgME::Key> both = cache->findByEMailAddress("Both@Example.com");
     out << "Keys for Both@Example.com (case ignored): " << both.size() << "\n";
     for (const GpgME::Key &key : both) {
         const std::vector<GpgME::Key> chain = cache->findIssuers(key, Tamber::KeyCache::FollowChain);
-        out << "  " << protocolName(key.protocol()) << ", issuers up to the root: " << chain.size() << "\n";
+        out << "  " << Tamber::Formatting::displayName(key.protocol()) << ", issuers up to the root: " << chain.size() << "\n";
     }
 });

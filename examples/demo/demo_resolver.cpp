@@ -1,6 +1,7 @@
 #include "demosections.h"
 
 #include <keycache/keycache.h>
+#include <presentation/formatting_keytexts.h>
 #include <presentation/formatting_summaries.h>
 #include <resolver/keyresolver.h>
 #include <resolver/keyresolvercore.h>
@@ -34,16 +35,10 @@ QString flagNames(int flags)
     return names.join(QStringLiteral(", "));
 }
 
+// A solution of no single protocol is mixed, or has no keys.
 QString protocolName(GpgME::Protocol protocol)
 {
-    switch (protocol) {
-    case GpgME::OpenPGP:
-        return QStringLiteral("OpenPGP");
-    case GpgME::CMS:
-        return QStringLiteral("S/MIME");
-    default:
-        return QStringLiteral("mixed or none");
-    }
+    return protocol == GpgME::UnknownProtocol ? QStringLiteral("mixed or none") : Tamber::Formatting::displayName(protocol);
 }
 
 QString keyText(const GpgME::Key &key)
