@@ -13,6 +13,7 @@
 #include "fixturekeys.h"
 #include "gnupgactions.h"
 #include "keylisting.h"
+#include "signingsupport.h"
 #include "testenvironment.h"
 
 #include <gpgme++/context.h>
@@ -37,7 +38,6 @@ namespace
 {
 const QByteArray signedText = "The quarterly figures are attached.\n";
 const QString signingTime = QStringLiteral("20240301T120000");
-constexpr time_t signingSeconds = 1709294400; // the same time
 
 struct Made {
     GpgME::Protocol protocol = GpgME::OpenPGP;
@@ -158,32 +158,10 @@ private:
 
     void makeSMIMESignature()
     {
-        const QString dataFile = Tests::temporaryRoot() + QStringLiteral("/signed.txt");
-        const QString signatureFile = Tests::temporaryRoot() + QStringLiteral("/signed.txt.p7s");
-        QFile data(dataFile);
-        QVERIFY(data.open(QIODevice::WriteOnly));
-        data.write(signedText);
-        data.close();
-        // gpgsm cannot freeze its faked clock: a signature dated past the faked second (a slow run) is
-        // made again.
-        const time_t wanted = signingSeconds;
-        Made made{GpgME::CMS, QByteArray(), signedText};
-        for (int attempt = 0; attempt < 5 && (made.signature.isEmpty() || verify(made).creationTime() != wanted); ++attempt) {
-            QFile::remove(signatureFile);
-            // The data comes from the file, the passphrase from the input.
-            const int exitCode = Tests::runGnuPG(
-                QStringLiteral("gpgsm"),
-                {QStringLiteral("--batch"), QStringLiteral("--pinentry-mode"), QStringLiteral("loopback"),
-                 QStringLiteral("--passphrase-fd"), QStringLiteral("0"), QStringLiteral("--faked-system-time"), signingTime,
-                 QStringLiteral("--detach-sign"), QStringLiteral("--local-user"), QLatin1String(Fixtures::CMS::both.fingerprint),
-                 QStringLiteral("--output"), signatureFile, dataFile},
-                QByteArray(Fixtures::pkcs12Passphrase) + '\n');
-            QCOMPARE(exitCode, 0);
-            QFile signature(signatureFile);
-            QVERIFY(signature.open(QIODevice::ReadOnly));
-            made.signature = signature.readAll();
-        }
-        QCOMPARE(verify(made).creationTime(), wanted);
+        const Made made{GpgME::CMS, SigningSupport::signDetachedSmime(Fixtures::CMS::both.fingerprint, Fixtures::pkcs12Passphrase, signedText),
+                        signedText};
+        QVERIFY(!made.signature.isEmpty());
+        QCOMPARE(verify(made).creationTime(), time_t(SigningSupport::signingTimeSeconds));
         m_made.insert(QStringLiteral("S/MIME"), made);
     }
 
